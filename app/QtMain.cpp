@@ -1,0 +1,58 @@
+#include "QtMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSharedPointer>
+
+QtMain::QtMain(QWidget *parent)
+    : QtStick(parent)
+{
+    setCursor(QCursor(Qt::BlankCursor));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+int QtMain::run(const QList<QScreen *> &screens)
+{
+    // Nothing could ever end a saver that has no window to take the user's input.
+    if (screens.isEmpty())
+        return 1;
+
+    QList<QSharedPointer<QtMain>> windows;
+    for (QScreen *screen : screens) {
+        windows.append(QSharedPointer<QtMain>::create());
+        // Without a window manager a full-screen request does not move or resize the
+        // window, so it is put on its screen first.
+        windows.last()->setGeometry(screen->geometry());
+    }
+    for (const auto &window : qAsConst(windows))
+        window->showFullScreen();
+
+    return QApplication::exec();
+}
+
+void QtMain::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_S)
+        QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
+    else
+        QCoreApplication::quit();
+}
+
+void QtMain::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    QCoreApplication::quit();
+}
+
+// A saver must survive the small jitter of a desk or a mouse settling after the saver
+// starts, so the first eleven movements are absorbed.
+void QtMain::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (m_moves++ > 10)
+        QCoreApplication::quit();
+}

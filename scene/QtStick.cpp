@@ -1,0 +1,139 @@
+#include "QtStick.h"
+
+#include "QvStick.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTime>
+
+QtStick::QtStick(QWidget *parent)
+    : QOpenGLWidget(parent)
+    , m_iniPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Pellorin.ini"))
+{
+    m_clock.start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(4);
+    setFormat(surfaceFormat);
+
+    const quint32 seed = quint32(QTime::currentTime().msecsSinceStartOfDay());
+    m_random = std::make_unique<QRandomGenerator>(seed);
+
+    loadSettings();
+}
+
+QtStick::~QtStick() = default;
+
+void QtStick::setColor(const QColor &color)
+{
+    m_color = color;
+    rebuildSticks();
+}
+
+void QtStick::setCount(int count)
+{
+    m_count = count;
+    rebuildSticks();
+}
+
+void QtStick::loadSettings()
+{
+    if (!QFile::exists(m_iniPath))
+        return;
+
+    const QSettings settings(m_iniPath, QSettings::IniFormat);
+    m_color = QColor(settings.value(QStringLiteral("Color")).toString());
+    m_count = qMin(settings.value(QStringLiteral("Stick")).toInt(), maximumCount);
+}
+
+bool QtStick::saveSettings()
+{
+    QSettings settings(m_iniPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Color"), m_color.name());
+    settings.setValue(QStringLiteral("Stick"), m_count);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// The sticks' buffers live in this widget's context. Before the widget is initialised
+// there is nothing to rebuild: initializeGL builds the sticks with the values set by then.
+void QtStick::rebuildSticks()
+{
+    if (!isValid())
+        return;
+    makeCurrent();
+    createSticks();
+}
+
+void QtStick::createSticks()
+{
+    m_sticks = {};
+    if (m_count <= 0)
+        return;
+
+    m_sticks.reserve(m_count);
+    for (int i = 0; i < m_count; ++i) {
+        const double offset = i * 1.8 / m_count - 0.9;
+        auto stick = QSharedPointer<QvStick>::create(offset, m_color, this);
+        stick->initialize();
+        m_sticks.append(stick);
+    }
+}
+
+void QtStick::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_LINE_SMOOTH);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    createSticks();
+    setProjection();
+    startTimer(25, Qt::CoarseTimer);
+}
+
+void QtStick::setProjection()
+{
+    const double w = width();
+    const double h = height();
+    ::glMatrixMode(GL_PROJECTION);
+    ::glLoadIdentity();
+    ::glOrtho(-w * 0.5, w * 0.5, -h * 0.5, h * 0.5, -1, 1);
+    ::glMatrixMode(GL_MODELVIEW);
+    ::glLoadIdentity();
+}
+
+void QtStick::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    for (const auto &stick : qAsConst(m_sticks))
+        stick->restart();
+    setProjection();
+}
+
+void QtStick::paintGL()
+{
+    m_time = double(m_clock.elapsed());
+    for (const auto &stick : qAsConst(m_sticks))
+        stick->paint();
+    glFinish();
+}
+
+void QtStick::timerEvent(QTimerEvent *event)
+{
+    QOpenGLWidget::timerEvent(event);
+    update();
+}
+
+QSize QtStick::minimumSizeHint() const
+{
+    return QSize(logicalDpiX() * 3 / 2, logicalDpiY());
+}
+
+QSize QtStick::sizeHint() const
+{
+    return minimumSizeHint() * 2.0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QSharedPointer>
+#include <QVector>
+#include <memory>
+
+class QRandomGenerator;
+class QvStick;
+
+// The scene every picture of the saver is drawn on: it owns the clock, the random
+// generator, the stick count and colour, the sticks and the settings file.
+class QtStick : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    // A count read from a file is capped here: far above what the dialog offers, yet a
+    // damaged file cannot make the scene build millions of sticks.
+    static constexpr int maximumCount = 1000;
+
+    explicit QtStick(QWidget *parent = nullptr);
+    ~QtStick() override;
+
+    double time() const { return m_time; }
+    QRandomGenerator *random() const { return m_random.get(); }
+    QColor color() const { return m_color; }
+    int count() const { return m_count; }
+    const QVector<QSharedPointer<QvStick>> &sticks() const { return m_sticks; }
+    QString settingsPath() const { return m_iniPath; }
+
+    void setColor(const QColor &color);
+    void setCount(int count);
+    bool saveSettings();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+    // The clock reading that sticks see until the next frame samples the clock again.
+    void setTime(double time) { m_time = time; }
+
+private:
+    void loadSettings();
+    void rebuildSticks();
+    void createSticks();
+    void setProjection();
+
+    QString m_iniPath;
+    int m_count = 50;
+    double m_time = 0.0;
+    QColor m_color = Qt::white;
+    QElapsedTimer m_clock;
+    QVector<QSharedPointer<QvStick>> m_sticks;
+    std::unique_ptr<QRandomGenerator> m_random;
+};

@@ -1,0 +1,114 @@
+#include "XTools.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstring>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+template<typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template<typename T>
+Reply<T> reply(T *pointer)
+{
+    return Reply<T>(pointer, &std::free);
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    auto answer = reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
+    return answer ? answer->atom : XCB_ATOM_NONE;
+}
+}
+
+XTools::XTools()
+    : m_connection(xcb_connect(nullptr, nullptr))
+    , m_root(xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root)
+{
+}
+
+XTools::~XTools()
+{
+    xcb_disconnect(m_connection);
+}
+
+QList<quint32> XTools::children(quint32 window) const
+{
+    QList<quint32> result;
+    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    if (!tree)
+        return result;
+    const xcb_window_t *ids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        result.append(ids[i]);
+    return result;
+}
+
+quint32 XTools::parent(quint32 window) const
+{
+    auto tree = reply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+    return tree ? tree->parent : 0;
+}
+
+QList<quint32> XTools::windowsOf(qint64 pid) const
+{
+    const xcb_atom_t pidAtom = atom(m_connection, "_NET_WM_PID");
+    QList<quint32> result;
+    for (quint32 window : children(m_root)) {
+        auto attributes = reply(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        auto property = reply(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (property && xcb_get_property_value_length(property.get()) == 4
+            && *static_cast<quint32 *>(xcb_get_property_value(property.get())) == quint32(pid))
+            result.append(window);
+    }
+    return result;
+}
+
+QRect XTools::geometry(quint32 window) const
+{
+    auto answer = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    return answer ? QRect(answer->x, answer->y, answer->width, answer->height) : QRect();
+}
+
+QImage XTools::grab(quint32 window) const
+{
+    const QRect area = geometry(window);
+    if (area.isNull())
+        return QImage();
+    auto image = reply(xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(area.width()),
+                      uint16_t(area.height()), ~0u),
+        nullptr));
+    if (!image)
+        return QImage();
+    const QImage view(xcb_get_image_data(image.get()), area.width(), area.height(), QImage::Format_RGB32);
+    return view.copy();
+}
+
+void XTools::key(quint8 keycode) const
+{
+    xcb_test_fake_input(m_connection, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}
+
+void XTools::moveMouse(int x, int y) const
+{
+    xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, int16_t(x), int16_t(y), 0);
+    xcb_flush(m_connection);
+}
+
+void XTools::click(quint8 button) const
+{
+    xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_connection);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+struct xcb_connection_t;
+
+// A connection of the test's own to the X server, to see and drive windows of other
+// processes as a user or another program would.
+class XTools
+{
+public:
+    XTools();
+    ~XTools();
+
+    // Mapped top-level windows whose owner says it is the given process.
+    QList<quint32> windowsOf(qint64 pid) const;
+    QList<quint32> children(quint32 window) const;
+    quint32 parent(quint32 window) const;
+    // Geometry relative to the parent window; null when the window does not exist.
+    QRect geometry(quint32 window) const;
+    QImage grab(quint32 window) const;
+
+    // Input through the XTEST extension, as if from the keyboard and the mouse.
+    void key(quint8 keycode) const;
+    void moveMouse(int x, int y) const;
+    void click(quint8 button) const;
+
+    // Keycodes of the server's default keyboard map.
+    static constexpr quint8 keyA = 38;
+    static constexpr quint8 keyS = 39;
+
+private:
+    xcb_connection_t *m_connection;
+    quint32 m_root;
+};

@@ -1,0 +1,67 @@
+#include "QtAbout.h"
+
+#include "Credits.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+QtAbout::QtAbout(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setWindowTitle(tr("About"));
+
+    auto *group = new QGroupBox(QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
+
+    auto *author = new QLabel(QStringLiteral("Written by Dr. Brannoc"), group);
+    author->setAlignment(Qt::AlignCenter);
+    QFont authorFont = author->font();
+    authorFont.setWeight(QFont::Bold);
+    author->setFont(authorFont);
+
+    auto *thesis = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                  .arg(QLatin1String(Credits::thesisUrl), QLatin1String(Credits::thesisTitle)),
+                              group);
+    thesis->setAlignment(Qt::AlignCenter);
+    thesis->setTextFormat(Qt::RichText);
+    thesis->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    thesis->setOpenExternalLinks(true);
+
+    auto *separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    auto *quotation = new QLabel(tr("\"We can do anything we want to if we stick to it long enough.\""), group);
+    quotation->setAlignment(Qt::AlignCenter);
+    QFont quotationFont = quotation->font();
+    quotationFont.setStyle(QFont::StyleItalic);
+    quotation->setFont(quotationFont);
+
+    auto *attribution = new QLabel(QLatin1String(Credits::attribution), group);
+    attribution->setAlignment(Qt::AlignCenter);
+
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(author);
+    groupLayout->addWidget(thesis);
+    groupLayout->addWidget(separator);
+    groupLayout->addWidget(quotation);
+    groupLayout->addWidget(attribution);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+
+    adjustSize();
+    setFixedSize(size());
+}
+
+QtAbout::~QtAbout() = default;

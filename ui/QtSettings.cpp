@@ -1,0 +1,138 @@
+#include "QtSettings.h"
+
+#include "Credits.h"
+#include "QtAbout.h"
+#include "QtPushButtonColor.h"
+#include "scene/QtStick.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QSysInfo>
+#include <QThread>
+
+QtSettings::QtSettings(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setWindowTitle(tr("Settings"));
+
+    auto *group = new QGroupBox(QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
+    auto *built = new QLabel(buildLine(buildDate(), QDate::currentDate()), group);
+    auto *system = new QLabel(tr("Running on ") + QSysInfo::prettyProductName()
+                                  + tr(" using %1 threads.").arg(QThread::idealThreadCount()),
+                              group);
+
+    m_preview = new QtStick(this);
+
+    auto *countLabel = new QLabel(QStringLiteral("Count:"), group);
+    auto *count = new QSpinBox(group);
+    count->setAlignment(Qt::AlignRight);
+    count->setRange(1, 99);
+    count->setValue(m_preview->count());
+    connect(count, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int value) { m_preview->setCount(value); });
+
+    auto *colorLabel = new QLabel(QStringLiteral("Color:"), group);
+    auto *color = new QtPushButtonColor(m_preview->color(), group);
+    connect(color, &QtPushButtonColor::colorChanged, this,
+            [this](const QColor &chosen) { m_preview->setColor(chosen); });
+
+    auto *groupLayout = new QGridLayout(group);
+    groupLayout->addWidget(built, 0, 0, 1, 2);
+    groupLayout->addWidget(system, 1, 0, 1, 2);
+    groupLayout->addWidget(m_preview, 2, 0, 1, 2);
+    groupLayout->addWidget(countLabel, 3, 0);
+    groupLayout->addWidget(count, 3, 1);
+    groupLayout->addWidget(colorLabel, 4, 0);
+    groupLayout->addWidget(color, 4, 1);
+
+    const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
+                             .arg(QChar(0x2669))
+                             .arg(QChar(0x266A))
+                             .arg(QChar(0x266B))
+                             .arg(QChar(0x266C));
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(Credits::tuneUrl), tune), this);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    link->setOpenExternalLinks(true);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
+    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *about = new QPushButton(tr("About..."), buttons);
+    about->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton));
+    connect(about, &QPushButton::clicked, this, [this] {
+        QtAbout dialog(this);
+        dialog.exec();
+    });
+    buttons->addButton(about, QDialogButtonBox::NoRole);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(link, 2, 0, Qt::AlignCenter);
+    layout->addWidget(buttons);
+}
+
+// The user's choice must not vanish silently: when the file cannot be written the user is
+// told where it should have gone, and the file that was there is left as it was.
+QtSettings::~QtSettings()
+{
+    if (!m_preview->saveSettings()) {
+        QMessageBox::warning(nullptr, tr("Settings"),
+                             tr("The settings could not be saved to %1.")
+                                 .arg(QDir::toNativeSeparators(m_preview->settingsPath())));
+    }
+}
+
+int QtSettings::run()
+{
+    QtSettings *settings = new QtSettings;
+    settings->show();
+    const int result = QApplication::exec();
+    delete settings;
+    return result;
+}
+
+QDate QtSettings::buildDate() const
+{
+    return parseBuildDate(QStringLiteral(__DATE__));
+}
+
+QDate QtSettings::parseBuildDate(const QString &text)
+{
+    static const QStringList months = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const QStringList pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.size() != 3)
+        return QDate();
+    bool dayRead = false;
+    bool yearRead = false;
+    const int day = pieces.at(1).toInt(&dayRead, 10);
+    const int year = pieces.at(2).toInt(&yearRead, 10);
+    const int month = months.indexOf(pieces.at(0)) + 1;
+    if (!dayRead || !yearRead || month == 0)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+QString QtSettings::buildLine(const QDate &built, const QDate &today)
+{
+    if (!built.isValid())
+        return tr("Build date unknown");
+    const qint64 days = today.toJulianDay() - built.toJulianDay();
+    const QString date = built.toString(QStringLiteral("dddd, d MMMM yyyy"));
+    if (days == 0)
+        return tr("Built today, %1").arg(date);
+    if (days == 1)
+        return tr("Built yesterday, %1").arg(date);
+    return tr("Built on %1, %2 days ago").arg(date).arg(days);
+}

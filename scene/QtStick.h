@@ -36,10 +36,11 @@ public:
     void setCount(int count);
     bool saveSettings();
 
-protected:
-    void timerEvent(QTimerEvent *event) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;

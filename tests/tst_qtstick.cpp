@@ -1,4 +1,315 @@
+#include "SceneFixture.h"
+#include "scene/QvStick.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <cmath>
+
+class tst_QtStick : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void settingsFile_data();
+    void settingsFile();
+    void offsets_data();
+    void offsets();
+    void noSticksStillRepaints();
+    void setCountRebuildsEvenWhenUnchanged();
+    void rebuildFromEmptyUsesOwnContext();
+    void rebuildBeforeShown();
+    void resizeRestartsSticks();
+    void sizeHints();
+    void picture();
+    void firstFrameClock();
+
+private:
+    static QString iniPath() { return QCoreApplication::applicationDirPath() + "/Pellorin.ini"; }
+    static void writeIni(const QByteArray &content);
+    static QByteArray readIni();
+};
+
+void tst_QtStick::cleanup()
+{
+    QFile::remove(iniPath());
+}
+
+void tst_QtStick::writeIni(const QByteArray &content)
+{
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray tst_QtStick::readIni()
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a scene makes of the file it finds, and what it writes back.
+void tst_QtStick::settingsFile_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("written");
+
+    const QColor invalid;
+    QTest::newRow("no file") << false << QByteArray() << QColor(Qt::white) << 50
+                             << QByteArray("[General]\nColor=#ffffff\nStick=50\n");
+    QTest::newRow("both keys") << true << QByteArray("[General]\nColor=#00ff80\nStick=7\n") << QColor(0, 255, 128) << 7
+                               << QByteArray("[General]\nColor=#00ff80\nStick=7\n");
+    QTest::newRow("empty file") << true << QByteArray() << invalid << 0
+                                << QByteArray("[General]\nColor=#000000\nStick=0\n");
+    QTest::newRow("missing colour") << true << QByteArray("[General]\nStick=12\n") << invalid << 12
+                                    << QByteArray("[General]\nColor=#000000\nStick=12\n");
+    QTest::newRow("missing count") << true << QByteArray("[General]\nColor=#112233\n") << QColor(0x11, 0x22, 0x33) << 0
+                                   << QByteArray("[General]\nColor=#112233\nStick=0\n");
+    QTest::newRow("colour name") << true << QByteArray("[General]\nColor=red\nStick=3\n") << QColor(Qt::red) << 3
+                                 << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
+    QTest::newRow("unparseable colour") << true << QByteArray("[General]\nColor=#1234x\nStick=3\n") << invalid << 3
+                                         << QByteArray("[General]\nColor=#000000\nStick=3\n");
+    QTest::newRow("colour with alpha") << true << QByteArray("[General]\nColor=#80ff0000\nStick=3\n")
+                                       << QColor(255, 0, 0, 128) << 3
+                                       << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
+    QTest::newRow("short hex colour") << true << QByteArray("[General]\nColor=#f80\nStick=3\n") << QColor(0xff, 0x88, 0x00) << 3
+                                      << QByteArray("[General]\nColor=#ff8800\nStick=3\n");
+    QTest::newRow("non-numeric count") << true << QByteArray("[General]\nColor=#ffffff\nStick=many\n") << QColor(Qt::white) << 0
+                                       << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
+    QTest::newRow("fractional count") << true << QByteArray("[General]\nColor=#ffffff\nStick=2.5\n") << QColor(Qt::white) << 0
+                                      << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
+    QTest::newRow("negative count") << true << QByteArray("[General]\nColor=#ffffff\nStick=-4\n") << QColor(Qt::white) << -4
+                                    << QByteArray("[General]\nColor=#ffffff\nStick=-4\n");
+    QTest::newRow("count above the dialog's range") << true << QByteArray("[General]\nColor=#ffffff\nStick=150\n")
+                                                    << QColor(Qt::white) << 150
+                                                    << QByteArray("[General]\nColor=#ffffff\nStick=150\n");
+    QTest::newRow("enormous count is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=2000000000\n")
+                                              << QColor(Qt::white) << QtStick::maximumCount
+                                              << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
+    QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
+                                            << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
+    QTest::newRow("CRLF and keys without section") << true << QByteArray("Color=#0000ff\r\nStick=9\r\n")
+                                                   << QColor(Qt::blue) << 9
+                                                   << QByteArray("[General]\nColor=#0000ff\nStick=9\n");
+}
+
+void tst_QtStick::settingsFile()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(QColor, color);
+    QFETCH(int, count);
+    QFETCH(QByteArray, written);
+
+    if (exists)
+        writeIni(content);
+    TestScene scene;
+    QCOMPARE(scene.settingsPath(), iniPath());
+    QCOMPARE(scene.color(), color);
+    QCOMPARE(scene.count(), count);
+    QCOMPARE(QFile::exists(iniPath()), exists);
+
+    QVERIFY(scene.saveSettings());
+    QCOMPARE(readIni(), written);
+}
+
+void tst_QtStick::offsets_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("default 50") << 50;
+    QTest::newRow("one") << 1;
+    QTest::newRow("seven") << 7;
+    QTest::newRow("stored 150") << 150;
+}
+
+void tst_QtStick::offsets()
+{
+    QFETCH(int, count);
+
+    writeIni("[General]\nColor=#ffffff\nStick=" + QByteArray::number(count) + "\n");
+    TestScene scene;
+    scene.resize(160, 120);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+
+    QCOMPARE(scene.sticks().size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(scene.sticks().at(i)->offset(), i * 1.8 / count - 0.9);
+    QCOMPARE(scene.sticks().first()->offset(), -0.9);
+    if (count == 50)
+        QCOMPARE(scene.sticks().last()->offset(), 0.864);
+}
+
+void tst_QtStick::noSticksStillRepaints()
+{
+    writeIni("[General]\nColor=#ffffff\nStick=0\n");
+    TestScene scene;
+    scene.resize(160, 120);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(scene.sticks().isEmpty());
+
+    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() >= 3);
+    QVERIFY(scene.time() > 0);
+}
+
+void tst_QtStick::setCountRebuildsEvenWhenUnchanged()
+{
+    TestScene scene;
+    scene.resize(160, 120);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    const QSharedPointer<QvStick> first = scene.sticks().first();
+    scene.setCount(50);
+    QCOMPARE(scene.sticks().size(), 50);
+    QVERIFY(scene.sticks().first() != first);
+
+    scene.setColor(Qt::green);
+    QCOMPARE(scene.color(), QColor(Qt::green));
+    QCOMPARE(scene.sticks().size(), 50);
+}
+
+// With no sticks to destroy nothing makes the scene's context current on the way to the
+// rebuild; the new sticks must still get buffers in the scene's own context.
+void tst_QtStick::rebuildFromEmptyUsesOwnContext()
+{
+    writeIni("[General]\nColor=#ff0000\nStick=0\n");
+    TestScene scene;
+    scene.resize(160, 120);
+    scene.show();
+    TestScene other;
+    other.resize(160, 120);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.makeCurrent();
+
+    scene.setCount(20);
+    QCOMPARE(scene.sticks().size(), 20);
+    for (const auto &stick : scene.sticks())
+        QVERIFY(stick->hasBuffers());
+
+    const QImage image = scene.grabFramebuffer();
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            redPixels += qRed(image.pixel(x, y)) > 100;
+    QVERIFY2(redPixels > 20, qPrintable(QString::number(redPixels)));
+}
+
+void tst_QtStick::rebuildBeforeShown()
+{
+    TestScene scene;
+    scene.setCount(3);
+    scene.setColor(Qt::blue);
+    QVERIFY(scene.sticks().isEmpty());
+    scene.resize(160, 120);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QCOMPARE(scene.sticks().size(), 3);
+}
+
+void tst_QtStick::resizeRestartsSticks()
+{
+    TestScene scene;
+    scene.resize(160, 120);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QCOMPARE(scene.sticks().first()->halfLength(), 8.0);
+
+    scene.resize(300, 200);
+    QTRY_COMPARE(scene.sticks().first()->halfLength(), 15.0);
+    for (const auto &stick : scene.sticks()) {
+        QCOMPARE(stick->speed(), 0.025);
+        QCOMPARE(std::abs(stick->spin()), 0.005);
+    }
+}
+
+void tst_QtStick::sizeHints()
+{
+    TestScene scene;
+    QCOMPARE(scene.logicalDpiX(), 96);
+    QCOMPARE(scene.logicalDpiY(), 96);
+    QCOMPARE(scene.minimumSizeHint(), QSize(144, 96));
+    QCOMPARE(scene.sizeHint(), QSize(288, 192));
+    QCOMPARE(scene.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(scene.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(scene.format().samples(), 4);
+}
+
+// A grabbed frame: black background, the stick's centre in its colour, its ends fading
+// to black, at its position and turned by the frame's clock reading times its spin.
+void tst_QtStick::picture()
+{
+    TestScene scene;
+    scene.setCount(1);
+    scene.setColor(QColor(0, 255, 0));
+    scene.resize(400, 300);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    const QvStick &stick = *scene.sticks().first();
+
+    // Wait for a frame in which the whole stick is well inside the scene.
+    QPointF position;
+    QImage image;
+    auto inside = [&position] { return std::abs(position.x()) < 160 && std::abs(position.y()) < 110; };
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        position = stick.position();
+        image = scene.grabFramebuffer();
+        if (inside())
+            break;
+        QTest::qWait(25);
+    }
+    QVERIFY(inside());
+
+    const double angle = qDegreesToRadians(scene.time() * stick.spin());
+    const QPointF centre(200 + position.x(), 150 - position.y());
+    const QPointF along(std::cos(angle), -std::sin(angle));
+    auto green = [&image](QPointF at) {
+        int brightest = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                brightest = qMax(brightest, qGreen(image.pixel(qRound(at.x()) + dx, qRound(at.y()) + dy)));
+        return brightest;
+    };
+
+    QVERIFY(green(centre) > 180);
+    QVERIFY(green(centre + 0.5 * stick.halfLength() * along) < green(centre));
+    QVERIFY(green(centre - 0.5 * stick.halfLength() * along) > 40);
+    QCOMPARE(green(centre + 1.5 * stick.halfLength() * along), 0);
+    QCOMPARE(image.pixel(2, 2) & 0xffffff, 0u);
+    QCOMPARE(image.pixel(397, 297) & 0xffffff, 0u);
+}
+
+// Restarts before the first frame see the clock reading 0; frames see the time since
+// the scene was built.
+void tst_QtStick::firstFrameClock()
+{
+    TestScene scene;
+    QCOMPARE(scene.time(), 0.0);
+    QTest::qWait(100);
+    scene.resize(160, 120);
+    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(frames.wait());
+    QVERIFY(scene.time() >= 100);
+    for (const auto &stick : scene.sticks())
+        QVERIFY(stick->legStart() == 0 || stick->legStart() >= 100);
+}
+
+int main(int argc, char **argv)
+{
+    // The size hints follow the screen's resolution; pin it to the common 96 dpi.
+    qputenv("QT_FONT_DPI", "96");
+    QApplication application(argc, argv);
+    tst_QtStick test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_qtstick.moc"

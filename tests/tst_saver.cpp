@@ -1,4 +1,128 @@
+#include "ChildProgram.h"
+#include "XTools.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <functional>
+
+using UserInput = std::function<void(const XTools &)>;
+Q_DECLARE_METATYPE(UserInput)
+
+// The saver as the screen-saver host runs it: a separate process on a server with two
+// screens, ended by real input through the X server.
+class tst_Saver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowPerScreen_data();
+    void windowPerScreen();
+    void snapshotKeepsRunning();
+    void storedColour();
+
+private:
+    static QList<quint32> waitForWindows(const XTools &x, const QProcess &process, int count);
+    static int pixelsWhere(const QImage &image, const std::function<bool(QRgb)> &test);
+
+    XTools m_x;
+};
+
+QList<quint32> tst_Saver::waitForWindows(const XTools &x, const QProcess &process, int count)
+{
+    QList<quint32> windows;
+    QTest::qWaitFor([&] {
+        windows = x.windowsOf(process.processId());
+        return windows.size() >= count;
+    }, 10000);
+    return windows;
+}
+
+int tst_Saver::pixelsWhere(const QImage &image, const std::function<bool(QRgb)> &test)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += test(image.pixel(x, y));
+    return count;
+}
+
+void tst_Saver::windowPerScreen_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<UserInput>("input");
+    QTest::newRow("/s, key") << "/s" << UserInput([](const XTools &x) { x.key(XTools::keyA); });
+    QTest::newRow("/S, click") << "/S" << UserInput([](const XTools &x) { x.click(1); });
+    QTest::newRow("-s, right click") << "-s" << UserInput([](const XTools &x) { x.click(3); });
+}
+
+void tst_Saver::windowPerScreen()
+{
+    QFETCH(QString, mode);
+    QFETCH(UserInput, input);
+
+    QList<QRect> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    QCOMPARE(screens.size(), 2);
+
+    ChildProgram saver;
+    saver.start({ mode });
+    QVERIFY(saver.process.waitForStarted());
+    const QList<quint32> windows = waitForWindows(m_x, saver.process, 2);
+    QCOMPARE(windows.size(), 2);
+
+    QList<QRect> geometries;
+    for (quint32 window : windows)
+        geometries.append(m_x.geometry(window));
+    std::sort(geometries.begin(), geometries.end(), [](QRect a, QRect b) { return a.width() < b.width(); });
+    std::sort(screens.begin(), screens.end(), [](QRect a, QRect b) { return a.width() < b.width(); });
+    QCOMPARE(geometries, screens);
+
+    QTest::qWait(300);
+    input(m_x);
+    QVERIFY(saver.process.waitForFinished(5000));
+    QCOMPARE(saver.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.process.exitCode(), 0);
+    QVERIFY(m_x.windowsOf(saver.process.processId()).isEmpty());
+}
+
+void tst_Saver::snapshotKeepsRunning()
+{
+    ChildProgram saver;
+    saver.start({ "/s" });
+    QVERIFY(saver.process.waitForStarted());
+    QCOMPARE(waitForWindows(m_x, saver.process, 2).size(), 2);
+
+    QTest::qWait(300);
+    m_x.key(XTools::keyS);
+    QVERIFY(!saver.process.waitForFinished(1000));
+
+    m_x.key(XTools::keyA);
+    QVERIFY(saver.process.waitForFinished(5000));
+    QCOMPARE(saver.process.exitCode(), 0);
+}
+
+void tst_Saver::storedColour()
+{
+    ChildProgram saver;
+    saver.writeSettings("[General]\nColor=#ff0000\nStick=30\n");
+    saver.start({ "/s" });
+    QVERIFY(saver.process.waitForStarted());
+    const QList<quint32> windows = waitForWindows(m_x, saver.process, 2);
+    QCOMPARE(windows.size(), 2);
+    QTest::qWait(500);
+
+    const QImage picture = m_x.grab(windows.first());
+    QVERIFY(!picture.isNull());
+    QVERIFY(pixelsWhere(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50);
+    QCOMPARE(pixelsWhere(picture, [](QRgb p) { return qGreen(p) > 40 || qBlue(p) > 40; }), 0);
+
+    m_x.key(XTools::keyA);
+    QVERIFY(saver.process.waitForFinished(5000));
+    QCOMPARE(saver.readSettings(), QByteArray("[General]\nColor=#ff0000\nStick=30\n"));
+}
+
+QTEST_MAIN(tst_Saver)
 #include "tst_saver.moc"

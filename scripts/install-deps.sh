@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs, on Debian 12 as root, whatever is missing to build Pellorin and run its tests.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev libxcb-xtest0-dev
+    libgl1-mesa-dri xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Pellorin and starts it with the given arguments
+# (default /s, the full-screen saver). Without a display it runs on a virtual one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+[ $# -gt 0 ] || set -- /s
+if [ -n "${DISPLAY:-}" ]; then
+    exec build/Pellorin "$@"
+fi
+echo "No display: running on a virtual X server (press Ctrl+C to stop)."
+exec tests/with-xvfb.sh build/Pellorin "$@"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QThread>
-#include <QTimer>
 
 QtPreview::QtPreview(const QString &hostHandleText, QWidget *parent)
     : QtStick(parent)
@@ -19,7 +18,7 @@ int QtPreview::run(const QString &hostHandleText)
 {
     QtPreview *preview = new QtPreview(hostHandleText);
     preview->show();
-    const int result = QApplication::exec();
+    const int result = preview->m_paneFound ? QApplication::exec() : 1;
     delete preview;
     return result;
 }
@@ -41,10 +40,10 @@ bool QtPreview::waitForPane() const
 void QtPreview::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!waitForPane()) {
+    m_paneFound = waitForPane();
+    if (!m_paneFound) {
         // With no pane to live in, the window must not appear on the desktop instead.
         setAttribute(Qt::WA_DontShowOnScreen);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
         return;
     }
     startTimer(1000, Qt::CoarseTimer);

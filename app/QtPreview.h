@@ -17,7 +17,8 @@ public:
 
     explicit QtPreview(const QString &hostHandleText, QWidget *parent = nullptr);
 
-    // Runs the preview inside the pane until the pane is gone; returns the exit code.
+    // Runs the preview inside the pane until the pane is gone; returns the exit code, 1
+    // when the pane never appeared.
     static int run(const QString &hostHandleText);
 
 protected:
@@ -28,4 +29,5 @@ private:
     bool waitForPane() const;
 
     HostWindow m_hostWindow;
+    bool m_paneFound = false;
 };

@@ -1,6 +1,6 @@
 // A plain X client that owns a window for the preview to live in, as a screen-saver
 // daemon or another toolkit would. It prints the window's id, destroys the window when
-// a line "destroy" arrives on its input, and ends at the end of its input.
+// a line "destroy" arrives on its input, and then ends.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -33,6 +33,7 @@ int main(int argc, char **argv)
             xcb_flush(connection);
             std::printf("destroyed\n");
             std::fflush(stdout);
+            break;
         }
     }
     xcb_disconnect(connection);

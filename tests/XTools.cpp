@@ -79,8 +79,15 @@ QRect XTools::geometry(quint32 window) const
 
 QImage XTools::grab(quint32 window) const
 {
-    const QRect area = geometry(window);
-    if (area.isNull())
+    // Only what lies on the screen can be read back.
+    const QRect bounds = geometry(window);
+    auto origin = reply(xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    if (bounds.isNull() || !origin)
+        return QImage();
+    const QRect onScreen = QRect(origin->dst_x, origin->dst_y, bounds.width(), bounds.height()) & geometry(m_root);
+    const QRect area(0, 0, onScreen.width(), onScreen.height());
+    if (area.isEmpty())
         return QImage();
     auto image = reply(xcb_get_image_reply(
         m_connection,

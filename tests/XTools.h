@@ -20,6 +20,7 @@ public:
     quint32 parent(quint32 window) const;
     // Geometry relative to the parent window; null when the window does not exist.
     QRect geometry(quint32 window) const;
+    // The part of the window that lies on the screen.
     QImage grab(quint32 window) const;
 
     // Input through the XTEST extension, as if from the keyboard and the mouse.
@@ -30,6 +31,8 @@ public:
     // Keycodes of the server's default keyboard map.
     static constexpr quint8 keyA = 38;
     static constexpr quint8 keyS = 39;
+    static constexpr quint8 keyEscape = 9;
+    static constexpr quint8 keyReturn = 36;
 
 private:
     xcb_connection_t *m_connection;

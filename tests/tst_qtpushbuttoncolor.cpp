@@ -1,4 +1,154 @@
+#include "ModalAnswer.h"
+#include "ui/QtPushButtonColor.h"
+
+#include <QColorDialog>
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+class tst_QtPushButtonColor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void anyMouseButtonOpensDialog_data();
+    void anyMouseButtonOpensDialog();
+    void keyboardAndClickOpenNothing();
+    void acceptedColour_data();
+    void acceptedColour();
+    void cancelKeepsColour();
+    void setColorRepaintsSilently();
+    void filledRectangle();
+
+private:
+    QImage face() const { return m_button->grab().toImage(); }
+
+    QtPushButtonColor *m_button = nullptr;
+};
+
+void tst_QtPushButtonColor::init()
+{
+    m_button = new QtPushButtonColor(QColor(10, 200, 30));
+    m_button->resize(100, 30);
+    m_button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_button));
+}
+
+void tst_QtPushButtonColor::cleanup()
+{
+    delete m_button;
+}
+
+void tst_QtPushButtonColor::anyMouseButtonOpensDialog_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void tst_QtPushButtonColor::anyMouseButtonOpensDialog()
+{
+    QFETCH(Qt::MouseButton, button);
+
+    QColor shown;
+    ModalAnswer<QColorDialog> user([&shown](QColorDialog *dialog) {
+        shown = dialog->currentColor();
+        dialog->reject();
+    });
+    QTest::mousePress(m_button, button, {}, QPoint(50, 15));
+    QTest::mouseRelease(m_button, button, {}, QPoint(50, 15));
+    QCOMPARE(user.seen(), 1);
+    QCOMPARE(shown, QColor(10, 200, 30));
+}
+
+void tst_QtPushButtonColor::keyboardAndClickOpenNothing()
+{
+    ModalAnswer<QColorDialog> user([](QColorDialog *dialog) { dialog->reject(); });
+    QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
+    QSignalSpy clicks(m_button, &QPushButton::clicked);
+
+    m_button->setFocus();
+    QTest::keyClick(m_button, Qt::Key_Space);
+    m_button->click();
+    QTest::qWait(100);
+
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(user.seen(), 0);
+    QCOMPARE(changes.count(), 0);
+}
+
+void tst_QtPushButtonColor::acceptedColour_data()
+{
+    QTest::addColumn<QColor>("chosen");
+    QTest::newRow("another colour") << QColor(Qt::magenta);
+    QTest::newRow("the same colour") << QColor(10, 200, 30);
+}
+
+void tst_QtPushButtonColor::acceptedColour()
+{
+    QFETCH(QColor, chosen);
+
+    ModalAnswer<QColorDialog> user([chosen](QColorDialog *dialog) {
+        dialog->setCurrentColor(chosen);
+        dialog->accept();
+    });
+    QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
+    QTest::mouseClick(m_button, Qt::LeftButton);
+
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().value<QColor>(), chosen);
+    QCOMPARE(m_button->color(), chosen);
+    QTRY_COMPARE(face().pixelColor(50, 15), chosen);
+}
+
+void tst_QtPushButtonColor::cancelKeepsColour()
+{
+    ModalAnswer<QColorDialog> user([](QColorDialog *dialog) {
+        dialog->setCurrentColor(Qt::blue);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
+    QTest::mouseClick(m_button, Qt::RightButton);
+
+    QCOMPARE(user.seen(), 1);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(m_button->color(), QColor(10, 200, 30));
+}
+
+void tst_QtPushButtonColor::setColorRepaintsSilently()
+{
+    QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
+    m_button->setColor(Qt::yellow);
+    QCOMPARE(changes.count(), 0);
+    QTRY_COMPARE(face().pixelColor(50, 15), QColor(Qt::yellow));
+}
+
+// At 96 dpi the colour fills the button but for a rim of 6 pixels on every side.
+void tst_QtPushButtonColor::filledRectangle()
+{
+    QCOMPARE(m_button->logicalDpiX(), 96);
+    m_button->setColor(QColor(1, 2, 3));
+    const QImage image = face();
+    QCOMPARE(image.size(), QSize(100, 30));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 6 && x <= 93 && y >= 6 && y <= 23;
+            QVERIFY2((image.pixelColor(x, y) == QColor(1, 2, 3)) == inside,
+                     qPrintable(QString("pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_FONT_DPI", "96");
+    QApplication application(argc, argv);
+    tst_QtPushButtonColor test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_qtpushbuttoncolor.moc"

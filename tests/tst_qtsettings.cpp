@@ -1,4 +1,397 @@
+#include "ChildProgram.h"
+#include "ModalAnswer.h"
+#include "XTools.h"
+#include "scene/QtStick.h"
+#include "scene/QvStick.h"
+#include "ui/Credits.h"
+#include "ui/QtAbout.h"
+#include "ui/QtPushButtonColor.h"
+#include "ui/QtSettings.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+class tst_QtSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void buildLine_data();
+    void buildLine();
+    void parseBuildDate_data();
+    void parseBuildDate();
+    void buildDateOfThisBuild();
+    void content();
+    void storedCount_data();
+    void storedCount();
+    void typingSendsEveryValue();
+    void colourDialog_data();
+    void colourDialog();
+    void closingSaves_data();
+    void closingSaves();
+    void aboutIsModal();
+    void failedSaveIsReported();
+    void settingsMode_data();
+    void settingsMode();
+    void readOnlyFolderKeepsOldFile();
+
+private:
+    static QString iniPath() { return QCoreApplication::applicationDirPath() + "/Pellorin.ini"; }
+    static void writeIni(const QByteArray &content);
+    static QByteArray readIni();
+    static QtStick *scene(QtSettings &dialog) { return dialog.findChild<QtStick *>(); }
+    static QSpinBox *spinBox(QtSettings &dialog) { return dialog.findChild<QSpinBox *>(); }
+};
+
+void tst_QtSettings::cleanup()
+{
+    QFile::remove(iniPath());
+    QDir().rmdir(iniPath());
+}
+
+void tst_QtSettings::writeIni(const QByteArray &content)
+{
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray tst_QtSettings::readIni()
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_QtSettings::buildLine_data()
+{
+    QTest::addColumn<QDate>("built");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("line");
+
+    const QDate built(2021, 4, 5);
+    QTest::newRow("today") << built << QDate(2021, 4, 5) << "Built today, Monday, 5 April 2021";
+    QTest::newRow("yesterday") << built << QDate(2021, 4, 6) << "Built yesterday, Monday, 5 April 2021";
+    QTest::newRow("ten days") << built << QDate(2021, 4, 15) << "Built on Monday, 5 April 2021, 10 days ago";
+    QTest::newRow("clock behind") << built << QDate(2021, 4, 1) << "Built on Monday, 5 April 2021, -4 days ago";
+    QTest::newRow("one day behind") << built << QDate(2021, 4, 4) << "Built on Monday, 5 April 2021, -1 days ago";
+    QTest::newRow("years later") << built << QDate(2026, 12, 16) << "Built on Monday, 5 April 2021, 2081 days ago";
+    QTest::newRow("unparseable build date") << QDate() << QDate(2021, 4, 5) << "Build date unknown";
+}
+
+void tst_QtSettings::buildLine()
+{
+    QFETCH(QDate, built);
+    QFETCH(QDate, today);
+    QFETCH(QString, line);
+    QCOMPARE(QtSettings::buildLine(built, today), line);
+}
+
+void tst_QtSettings::parseBuildDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("one-digit day") << "Apr  5 2021" << QDate(2021, 4, 5);
+    QTest::newRow("two-digit day") << "Dec 25 2026" << QDate(2026, 12, 25);
+    QTest::newRow("January") << "Jan  1 2000" << QDate(2000, 1, 1);
+    QTest::newRow("unknown month") << "Foo  5 2021" << QDate();
+    QTest::newRow("lower-case month") << "apr  5 2021" << QDate();
+    QTest::newRow("day not a number") << "Apr x5 2021" << QDate();
+    QTest::newRow("year not a number") << "Apr  5 20x1" << QDate();
+    QTest::newRow("no such day") << "Feb 30 2021" << QDate();
+    QTest::newRow("missing year") << "Apr  5" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("the compiler's placeholder") << "??? ?? ????" << QDate();
+}
+
+void tst_QtSettings::parseBuildDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(QtSettings::parseBuildDate(text), date);
+}
+
+void tst_QtSettings::buildDateOfThisBuild()
+{
+    QtSettings dialog;
+    QVERIFY(dialog.buildDate().isValid());
+    QVERIFY(dialog.buildDate() <= QDate::currentDate());
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) { return l->text().startsWith("Built "); }));
+}
+
+void tst_QtSettings::content()
+{
+    QtSettings dialog;
+    QCOMPARE(dialog.windowTitle(), QString("Settings"));
+    QCOMPARE(dialog.windowFlags(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    QCOMPARE(dialog.findChild<QGroupBox *>()->title(), QString(" tst_qtsettings "));
+
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    QStringList texts;
+    for (QLabel *label : labels)
+        texts.append(label->text());
+    const QString system = QString("Running on %1 using %2 threads.")
+                               .arg(QSysInfo::prettyProductName())
+                               .arg(QThread::idealThreadCount());
+    QVERIFY2(texts.contains(system), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains("Count:"));
+    QVERIFY(texts.contains("Color:"));
+
+    const QString tune = QString::fromUtf8("<a href=\"%1\">\u2669 \u266a Recommended tune \u266b \u266c</a>").arg(Credits::tuneUrl);
+    auto link = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == tune; });
+    QVERIFY(link != labels.end());
+    QCOMPARE((*link)->textFormat(), Qt::RichText);
+    QCOMPARE((*link)->textInteractionFlags(), Qt::TextBrowserInteraction);
+    QVERIFY((*link)->openExternalLinks());
+
+    QSpinBox *count = spinBox(dialog);
+    QCOMPARE(count->minimum(), 1);
+    QCOMPARE(count->maximum(), 99);
+    QCOMPARE(count->alignment(), Qt::AlignRight);
+    QVERIFY(count->keyboardTracking());
+
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok);
+    QPushButton *about = nullptr;
+    for (QAbstractButton *button : buttons->buttons())
+        if (button->text() == "About...")
+            about = qobject_cast<QPushButton *>(button);
+    QVERIFY(about);
+    QCOMPARE(buttons->buttonRole(about), QDialogButtonBox::NoRole);
+    QVERIFY(!about->icon().isNull());
+}
+
+void tst_QtSettings::storedCount_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("7") << 7 << 7;
+    QTest::newRow("150") << 150 << 99;
+}
+
+// A stored count outside the dialog's range is shown clamped, but neither reaches the
+// scene nor the file unless the user changes it.
+void tst_QtSettings::storedCount()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+
+    writeIni("[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
+    auto *dialog = new QtSettings;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(spinBox(*dialog)->value(), shown);
+    QCOMPARE(scene(*dialog)->count(), stored);
+    QCOMPARE(scene(*dialog)->sticks().size(), stored);
+    delete dialog;
+    QCOMPARE(readIni(), "[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
+}
+
+void tst_QtSettings::typingSendsEveryValue()
+{
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QSpinBox *count = spinBox(dialog);
+    QtStick *preview = scene(dialog);
+
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClick(count, Qt::Key_2);
+    QCOMPARE(preview->count(), 2);
+    QCOMPARE(preview->sticks().size(), 2);
+    QTest::keyClick(count, Qt::Key_5);
+    QCOMPARE(preview->count(), 25);
+    QCOMPARE(preview->sticks().size(), 25);
+}
+
+void tst_QtSettings::colourDialog_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("accepted unchanged") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void tst_QtSettings::colourDialog()
+{
+    QFETCH(bool, accept);
+
+    writeIni("[General]\nColor=#336699\nStick=5\n");
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QtStick *preview = scene(dialog);
+    const QSharedPointer<QvStick> first = preview->sticks().first();
+
+    ModalAnswer<QColorDialog> user([accept](QColorDialog *colors) { accept ? colors->accept() : colors->reject(); });
+    QTest::mouseClick(dialog.findChild<QtPushButtonColor *>(), Qt::LeftButton);
+    QCOMPARE(user.seen(), 1);
+    QCOMPARE(preview->color(), QColor(0x33, 0x66, 0x99));
+    QCOMPARE(preview->sticks().first() != first, accept);
+}
+
+void tst_QtSettings::closingSaves_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("OK") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void tst_QtSettings::closingSaves()
+{
+    QFETCH(bool, escape);
+
+    auto *dialog = new QtSettings;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    spinBox(*dialog)->setValue(42);
+    scene(*dialog)->setColor(QColor(Qt::cyan));
+    if (escape)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(iniPath()));
+
+    delete dialog;
+    QCOMPARE(readIni(), QByteArray("[General]\nColor=#00ffff\nStick=42\n"));
+}
+
+void tst_QtSettings::aboutIsModal()
+{
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *about = nullptr;
+    for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
+        if (button->text() == "About...")
+            about = qobject_cast<QPushButton *>(button);
+
+    QWidget *parent = nullptr;
+    bool modal = false;
+    ModalAnswer<QtAbout> user([&](QtAbout *box) {
+        parent = box->parentWidget();
+        modal = box->isModal();
+        box->close();
+    });
+    QTest::mouseClick(about, Qt::LeftButton);
+    QCOMPARE(user.seen(), 1);
+    QCOMPARE(parent, &dialog);
+    QVERIFY(modal);
+    QVERIFY(dialog.findChildren<QtAbout *>().isEmpty());
+    QVERIFY(dialog.isVisible());
+}
+
+// A file that cannot be written is reported with its path, rather than lost in silence.
+void tst_QtSettings::failedSaveIsReported()
+{
+    QVERIFY(QDir().mkdir(iniPath()));
+    auto *dialog = new QtSettings;
+    QString message;
+    ModalAnswer<QMessageBox> user([&message](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    delete dialog;
+    QCOMPARE(user.seen(), 1);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(iniPath())), qPrintable(message));
+    QVERIFY(QFileInfo(iniPath()).isDir());
+}
+
+void tst_QtSettings::settingsMode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("/c") << QStringList{ "/c" };
+    QTest::newRow("/c:1234") << QStringList{ "/c:1234" };
+    QTest::newRow("one character") << QStringList{ "s" };
+}
+
+// The program with these command lines shows the dialog, whose scene draws the stored
+// colour; closing it writes the file beside the program.
+void tst_QtSettings::settingsMode()
+{
+    QFETCH(QStringList, arguments);
+
+    XTools x;
+    ChildProgram program;
+    program.writeSettings("[General]\nColor=#00ff00\nStick=40\n");
+    program.start(arguments);
+    QVERIFY(program.process.waitForStarted());
+    QList<quint32> windows;
+    QVERIFY(QTest::qWaitFor([&] { return !(windows = x.windowsOf(program.process.processId())).isEmpty(); }, 10000));
+    QCOMPARE(windows.size(), 1);
+    QTest::qWait(500);
+
+    const QImage picture = x.grab(windows.first());
+    QVERIFY(!picture.isNull());
+    int green = 0;
+    for (int py = 0; py < picture.height(); ++py)
+        for (int px = 0; px < picture.width(); ++px) {
+            const QRgb p = picture.pixel(px, py);
+            green += qGreen(p) > 150 && qRed(p) < 60 && qBlue(p) < 60;
+        }
+    QVERIFY2(green > 20, qPrintable(QString::number(green)));
+
+    x.key(XTools::keyEscape);
+    QVERIFY(program.process.waitForFinished(5000));
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
+}
+
+// A folder that cannot be written: the user is told, and the previous file stays intact.
+void tst_QtSettings::readOnlyFolderKeepsOldFile()
+{
+    XTools x;
+    ChildProgram program;
+    const QByteArray previous("[General]\nColor=#ff00ff\nStick=3\n");
+    program.writeSettings(previous);
+    // Root writes into a folder whatever its permissions; an immutable folder stops it too.
+    const bool immutable = QProcess::execute("chattr", { "+i", program.folder() }) == 0;
+    if (!immutable)
+        QFile::setPermissions(program.folder(), QFile::ReadOwner | QFile::ExeOwner);
+    auto restore = qScopeGuard([&] {
+        if (immutable)
+            QProcess::execute("chattr", { "-i", program.folder() });
+        QFile::setPermissions(program.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    program.start({});
+    QVERIFY(program.process.waitForStarted());
+    QList<quint32> windows;
+    QVERIFY(QTest::qWaitFor([&] { return !(windows = x.windowsOf(program.process.processId())).isEmpty(); }, 10000));
+    const quint32 settings = windows.first();
+    QTest::qWait(300);
+    x.key(XTools::keyEscape);
+
+    QVERIFY2(QTest::qWaitFor([&] {
+        windows = x.windowsOf(program.process.processId());
+        return !windows.isEmpty() && !windows.contains(settings);
+    }, 5000), "a message appears once the dialog has closed");
+    QVERIFY(!program.process.waitForFinished(500));
+    x.key(XTools::keyReturn);
+    QVERIFY(program.process.waitForFinished(5000));
+    QCOMPARE(program.readSettings(), previous);
+    QCOMPARE(QDir(program.folder()).entryList(QDir::Files).size(), 2);
+}
+
+int main(int argc, char **argv)
+{
+    // Weekday and month names as in an English system locale.
+    qputenv("LC_ALL", "C");
+    QApplication application(argc, argv);
+    tst_QtSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_qtsettings.moc"

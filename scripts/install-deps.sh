@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12 as root, whatever is missing to build Pellorin and run its tests.
+# Installs, on Debian 12 as root, whatever is missing to build Pellorin for Linux and for
+# Windows, and to run its tests (the Windows module's under Wine).
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev libxcb-xtest0-dev
     libgl1-mesa-dri xvfb xauth
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64
 )
 
 missing=()

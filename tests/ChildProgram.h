@@ -2,18 +2,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 // The real program, copied into a folder of its own so that the settings file beside it
-// belongs to the test.
+// belongs to the test; started directly or through a launcher such as Wine.
 class ChildProgram
 {
 public:
-    ChildProgram() { QFile::copy(QStringLiteral(PELLORIN_PROGRAM), path()); }
+    explicit ChildProgram(const QString &program = QStringLiteral(PELLORIN_PROGRAM), const QString &launcher = QString())
+        : m_fileName(QFileInfo(program).fileName())
+        , m_launcher(launcher)
+    {
+        QFile::copy(program, path());
+    }
 
     QString folder() const { return m_folder.path(); }
-    QString path() const { return m_folder.filePath(QStringLiteral("Pellorin")); }
+    QString path() const { return m_folder.filePath(m_fileName); }
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("Pellorin.ini")); }
 
     void writeSettings(const QByteArray &content) const
@@ -29,10 +35,18 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void start(const QStringList &arguments) { process.start(path(), arguments); }
+    void start(const QStringList &arguments)
+    {
+        if (m_launcher.isEmpty())
+            process.start(path(), arguments);
+        else
+            process.start(m_launcher, QStringList{ path() } + arguments);
+    }
 
     QProcess process;
 
 private:
     QTemporaryDir m_folder;
+    QString m_fileName;
+    QString m_launcher;
 };

@@ -54,20 +54,44 @@ quint32 XTools::parent(quint32 window) const
     return tree ? tree->parent : 0;
 }
 
-QList<quint32> XTools::windowsOf(qint64 pid) const
+QList<quint32> XTools::mappedTopLevels() const
 {
-    const xcb_atom_t pidAtom = atom(m_connection, "_NET_WM_PID");
     QList<quint32> result;
     for (quint32 window : children(m_root)) {
         auto attributes = reply(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        auto property = reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        if (property && xcb_get_property_value_length(property.get()) == 4
-            && *static_cast<quint32 *>(xcb_get_property_value(property.get())) == quint32(pid))
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
             result.append(window);
     }
+    return result;
+}
+
+QByteArray XTools::property(quint32 window, const char *name, quint32 type) const
+{
+    auto answer = reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(m_connection, name), type, 0, 256), nullptr));
+    if (!answer)
+        return QByteArray();
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(answer.get())),
+                      xcb_get_property_value_length(answer.get()));
+}
+
+QList<quint32> XTools::windowsOf(qint64 pid) const
+{
+    const quint32 wanted = quint32(pid);
+    const QByteArray value(reinterpret_cast<const char *>(&wanted), sizeof wanted);
+    QList<quint32> result;
+    for (quint32 window : mappedTopLevels())
+        if (property(window, "_NET_WM_PID", XCB_ATOM_CARDINAL) == value)
+            result.append(window);
+    return result;
+}
+
+QList<quint32> XTools::windowsOfClass(const QByteArray &resourceClass) const
+{
+    QList<quint32> result;
+    for (quint32 window : mappedTopLevels())
+        if (property(window, "WM_CLASS", XCB_ATOM_STRING).split('\0').value(1) == resourceClass)
+            result.append(window);
     return result;
 }
 
@@ -79,20 +103,20 @@ QRect XTools::geometry(quint32 window) const
 
 QImage XTools::grab(quint32 window) const
 {
-    // Only what lies on the screen can be read back.
+    // What the screen shows where the window is: a window's own contents are undefined
+    // where another window covers it, and off the screen there is nothing to read.
     const QRect bounds = geometry(window);
     auto origin = reply(xcb_translate_coordinates_reply(
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (bounds.isNull() || !origin)
         return QImage();
-    const QRect onScreen = QRect(origin->dst_x, origin->dst_y, bounds.width(), bounds.height()) & geometry(m_root);
-    const QRect area(0, 0, onScreen.width(), onScreen.height());
+    const QRect area = QRect(origin->dst_x, origin->dst_y, bounds.width(), bounds.height()) & geometry(m_root);
     if (area.isEmpty())
         return QImage();
     auto image = reply(xcb_get_image_reply(
         m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(area.width()),
-                      uint16_t(area.height()), ~0u),
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
         nullptr));
     if (!image)
         return QImage();

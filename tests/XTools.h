@@ -16,11 +16,13 @@ public:
 
     // Mapped top-level windows whose owner says it is the given process.
     QList<quint32> windowsOf(qint64 pid) const;
+    // Mapped top-level windows of the given resource class (WM_CLASS), as Wine names them.
+    QList<quint32> windowsOfClass(const QByteArray &resourceClass) const;
     QList<quint32> children(quint32 window) const;
     quint32 parent(quint32 window) const;
     // Geometry relative to the parent window; null when the window does not exist.
     QRect geometry(quint32 window) const;
-    // The part of the window that lies on the screen.
+    // What the screen shows of the window.
     QImage grab(quint32 window) const;
 
     // Input through the XTEST extension, as if from the keyboard and the mouse.
@@ -35,6 +37,9 @@ public:
     static constexpr quint8 keyReturn = 36;
 
 private:
+    QList<quint32> mappedTopLevels() const;
+    QByteArray property(quint32 window, const char *name, quint32 type) const;
+
     xcb_connection_t *m_connection;
     quint32 m_root;
 };

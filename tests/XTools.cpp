@@ -110,7 +110,12 @@ QImage XTools::grab(quint32 window) const
         m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
     if (bounds.isNull() || !origin)
         return QImage();
-    const QRect area = QRect(origin->dst_x, origin->dst_y, bounds.width(), bounds.height()) & geometry(m_root);
+    return grabScreen(QRect(origin->dst_x, origin->dst_y, bounds.width(), bounds.height()));
+}
+
+QImage XTools::grabScreen(const QRect &wanted) const
+{
+    const QRect area = wanted & geometry(m_root);
     if (area.isEmpty())
         return QImage();
     auto image = reply(xcb_get_image_reply(

@@ -22,8 +22,9 @@ public:
     quint32 parent(quint32 window) const;
     // Geometry relative to the parent window; null when the window does not exist.
     QRect geometry(quint32 window) const;
-    // What the screen shows of the window.
+    // What the screen shows of the window, or in an area of the screen.
     QImage grab(quint32 window) const;
+    QImage grabScreen(const QRect &area) const;
 
     // Input through the XTEST extension, as if from the keyboard and the mouse.
     void key(quint8 keycode) const;

@@ -48,7 +48,7 @@ quint32 tst_QtPreview::startPreview(ChildProgram &preview, const QStringList &ar
     preview.start(arguments);
     preview.process.waitForStarted();
     QList<quint32> children;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         children = m_x.children(host);
         return !children.isEmpty();
     }, 10000);

@@ -32,7 +32,7 @@ private:
 QList<quint32> tst_Saver::waitForWindows(const XTools &x, const QProcess &process, int count)
 {
     QList<quint32> windows;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         windows = x.windowsOf(process.processId());
         return windows.size() >= count;
     }, 10000);

@@ -47,7 +47,7 @@ void tst_Wine::cleanupTestCase()
 QList<quint32> tst_Wine::waitForWindows(int count) const
 {
     QList<quint32> windows;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         windows = m_x.windowsOfClass("pellorin.scr");
         windows.erase(std::remove_if(windows.begin(), windows.end(),
                                      [this](quint32 w) { return m_x.geometry(w).width() < 100; }),
@@ -75,7 +75,7 @@ void tst_Wine::saver()
 
     // Wine takes a while before the first frames reach the screen.
     int lit = 0;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         const QImage picture = m_x.grab(windows.first());
         lit = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -106,7 +106,7 @@ void tst_Wine::preview()
     // The preview becomes the pane's child first and takes the pane's size after.
     const QStringList covering{ "0", "0", "152", "112" };
     QStringList child;
-    QTest::qWaitFor([&] { return (child = ask(pane, "child").split(' ')).mid(1) == covering; }, 30000);
+    (void)QTest::qWaitFor([&] { return (child = ask(pane, "child").split(' ')).mid(1) == covering; }, 30000);
     QCOMPARE(child.size(), 5);
     QCOMPARE(child.mid(1), covering);
     QVERIFY(!preview.process.waitForFinished(1500));

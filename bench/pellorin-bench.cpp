@@ -89,8 +89,15 @@ void showAt(QOpenGLWidget &widget, const QSize &size)
     loop.exec();
 }
 
-// Draws frames back to back and returns the CPU time of the whole process per frame.
-double cpuPerFrame(QOpenGLWidget &widget, int frames)
+struct FrameCost
+{
+    double cpu = 0;
+    double wall = 0;
+};
+
+// Draws frames back to back; returns the CPU time of the whole process and the wall time
+// per frame.
+FrameCost costPerFrame(QOpenGLWidget &widget, int frames)
 {
     int done = 0;
     QEventLoop loop;
@@ -100,25 +107,32 @@ double cpuPerFrame(QOpenGLWidget &widget, int frames)
         else
             widget.update();
     });
+    QElapsedTimer wall;
+    wall.start();
     const double start = cpuSeconds();
     widget.update();
     loop.exec();
     QObject::disconnect(connection);
-    return (cpuSeconds() - start) / frames;
+    return { (cpuSeconds() - start) / frames, wall.nsecsElapsed() * 1e-9 / frames };
 }
 
 // Medians of rounds that take turns, so that a noisy moment hits every widget alike.
-QVector<double> alternate(const QVector<QOpenGLWidget *> &widgets, const Settings &settings)
+QVector<FrameCost> alternate(const QVector<QOpenGLWidget *> &widgets, const Settings &settings)
 {
-    QVector<QVector<double>> samples(widgets.size());
+    QVector<QVector<double>> cpu(widgets.size());
+    QVector<QVector<double>> wall(widgets.size());
     for (QOpenGLWidget *widget : widgets)
-        cpuPerFrame(*widget, 5);
-    for (int round = 0; round < settings.rounds; ++round)
-        for (int i = 0; i < widgets.size(); ++i)
-            samples[i].append(cpuPerFrame(*widgets[i], settings.frames));
-    QVector<double> result;
-    for (const auto &sample : samples)
-        result.append(median(sample));
+        costPerFrame(*widget, 5);
+    for (int round = 0; round < settings.rounds; ++round) {
+        for (int i = 0; i < widgets.size(); ++i) {
+            const FrameCost cost = costPerFrame(*widgets[i], settings.frames);
+            cpu[i].append(cost.cpu);
+            wall[i].append(cost.wall);
+        }
+    }
+    QVector<FrameCost> result;
+    for (int i = 0; i < widgets.size(); ++i)
+        result.append({ median(cpu[i]), median(wall[i]) });
     return result;
 }
 
@@ -129,10 +143,11 @@ void frameCost(const Settings &settings, QList<Figure> &figures)
     BareWidget bare;
     showAt(scene, full);
     showAt(bare, full);
-    const QVector<double> cost = alternate({ &scene, &bare }, settings);
-    figures << Figure{ "frame_ms", cost[0] * 1e3, "CPU per frame, 1920x1080, 50 sticks (ms)", "" }
-            << Figure{ "frame_baseline_ms", cost[1] * 1e3, "CPU per frame, bare widget that clears (ms)", "" }
-            << Figure{ "frame_cost_ratio", cost[0] / cost[1], "scene / bare", "<= 1.05" };
+    const QVector<FrameCost> cost = alternate({ &scene, &bare }, settings);
+    figures << Figure{ "frame_ms", cost[0].cpu * 1e3, "CPU per frame, 1920x1080, 50 sticks (ms)", "" }
+            << Figure{ "frame_wall_ms", cost[0].wall * 1e3, "wall time per frame drawn back to back (ms)", "" }
+            << Figure{ "frame_baseline_ms", cost[1].cpu * 1e3, "CPU per frame, bare widget that clears (ms)", "" }
+            << Figure{ "frame_cost_ratio", cost[0].cpu / cost[1].cpu, "scene / bare", "<= 1.05" };
 }
 
 void stickCost(const Settings &settings, QList<Figure> &figures)
@@ -146,9 +161,9 @@ void stickCost(const Settings &settings, QList<Figure> &figures)
         showAt(*widget, preview);
     many.setCount(1000);
     none.setCount(0);
-    const QVector<double> cost = alternate({ &many, &none, &bareMany, &bareNone }, settings);
-    const double perStick = (cost[0] - cost[1]) / 1000;
-    const double barePerStick = (cost[2] - cost[3]) / 1000;
+    const QVector<FrameCost> cost = alternate({ &many, &none, &bareMany, &bareNone }, settings);
+    const double perStick = (cost[0].cpu - cost[1].cpu) / 1000;
+    const double barePerStick = (cost[2].cpu - cost[3].cpu) / 1000;
     figures << Figure{ "stick_us", perStick * 1e6, "CPU per stick per frame (us)", "" }
             << Figure{ "stick_baseline_us", barePerStick * 1e6, "the same GL calls in a bare loop (us)", "" }
             << Figure{ "stick_cost_ratio", perStick / barePerStick, "scene / bare loop", "<= 1.1" };
@@ -158,10 +173,10 @@ quint64 paintAllocations(QList<Figure> &figures)
 {
     CountingScene scene;
     showAt(scene, QSize(152, 112));
-    cpuPerFrame(scene, 10);
+    costPerFrame(scene, 10);
     scene.allocations = 0;
     scene.driverAllocations = 0;
-    cpuPerFrame(scene, 1000);
+    costPerFrame(scene, 1000);
     figures << Figure{ "paint_allocations", double(scene.allocations), "heap allocations by our code and Qt in 1000 painted frames", "0" }
             << Figure{ "paint_driver_allocations", double(scene.driverAllocations), "the same by the OpenGL driver, inside its calls", "" };
     return scene.allocations;

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTime>
+
+#include <limits>
 
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -39,18 +42,36 @@ void QtStick::setCount(int count)
     rebuildSticks();
 }
 
+// Only a regular file is ever opened: a named pipe in its place would block the program for
+// ever. Anything else that stands there reads as a file with nothing in it, and takes no save.
+static bool isRegularFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
 void QtStick::loadSettings()
 {
     if (!QFile::exists(m_iniPath))
         return;
 
-    const QSettings settings(m_iniPath, QSettings::IniFormat);
-    m_color = QColor(settings.value(QStringLiteral("Color")).toString());
-    m_count = qMin(settings.value(QStringLiteral("Stick")).toInt(), maximumCount);
+    QVariant color;
+    QVariant count;
+    if (isRegularFile(m_iniPath)) {
+        const QSettings settings(m_iniPath, QSettings::IniFormat);
+        color = settings.value(QStringLiteral("Color"));
+        count = settings.value(QStringLiteral("Stick"));
+    }
+    m_color = QColor(color.toString());
+    // Read wide: converting text straight to int wraps numbers beyond its range, so that
+    // 4294967297 would give one stick.
+    m_count = int(qBound<qlonglong>(std::numeric_limits<int>::min(), count.toLongLong(), maximumCount));
 }
 
 bool QtStick::saveSettings()
 {
+    if (QFile::exists(m_iniPath) && !isRegularFile(m_iniPath))
+        return false;
+
     QSettings settings(m_iniPath, QSettings::IniFormat);
     settings.setValue(QStringLiteral("Color"), m_color.name());
     settings.setValue(QStringLiteral("Stick"), m_count);

@@ -2,6 +2,11 @@
 
 #include "scene/QtStick.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
 // A scene whose clock the test reads for the sticks, instead of the frame's clock.
 class TestScene : public QtStick
 {
@@ -9,3 +14,37 @@ public:
     using QtStick::QtStick;
     using QtStick::setTime;
 };
+
+// The settings file beside the test program, where its scenes read it.
+namespace SettingsFile {
+inline QString path()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Pellorin.ini");
+}
+
+// Qt keeps a settings file it has read for as long as its size and time stay the same, so
+// each write gets a time of its own, as files written in different seconds would have.
+inline bool write(const QByteArray &content)
+{
+    static qint64 second = 1000000000;
+    QFile file(path());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(content);
+    file.flush();
+    return file.setFileTime(QDateTime::fromSecsSinceEpoch(++second), QFileDevice::FileModificationTime);
+}
+
+inline QByteArray read()
+{
+    QFile file(path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whatever stands at the path: a file, a folder or a pipe.
+inline void remove()
+{
+    QFile::remove(path());
+    QDir().rmdir(path());
+}
+}

@@ -1,5 +1,6 @@
 #include "ChildProgram.h"
 #include "ModalAnswer.h"
+#include "SceneFixture.h"
 #include "XTools.h"
 #include "scene/QtStick.h"
 #include "scene/QvStick.h"
@@ -43,30 +44,14 @@ private slots:
     void readOnlyFolderKeepsOldFile();
 
 private:
-    static QString iniPath() { return QCoreApplication::applicationDirPath() + "/Pellorin.ini"; }
-    static void writeIni(const QByteArray &content);
-    static QByteArray readIni();
+    static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
     static QtStick *scene(QtSettings &dialog) { return dialog.findChild<QtStick *>(); }
     static QSpinBox *spinBox(QtSettings &dialog) { return dialog.findChild<QSpinBox *>(); }
 };
 
 void tst_QtSettings::cleanup()
 {
-    QFile::remove(iniPath());
-    QDir().rmdir(iniPath());
-}
-
-void tst_QtSettings::writeIni(const QByteArray &content)
-{
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray tst_QtSettings::readIni()
-{
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    SettingsFile::remove();
 }
 
 void tst_QtSettings::buildLine_data()
@@ -193,7 +178,7 @@ void tst_QtSettings::storedCount()
     QCOMPARE(scene(*dialog)->count(), stored);
     QCOMPARE(scene(*dialog)->sticks().size(), stored);
     delete dialog;
-    QCOMPARE(readIni(), "[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
+    QCOMPARE(SettingsFile::read(), "[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
 }
 
 void tst_QtSettings::typingSendsEveryValue()
@@ -261,10 +246,10 @@ void tst_QtSettings::closingSaves()
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QVERIFY(!QFile::exists(iniPath()));
+    QVERIFY(!QFile::exists(SettingsFile::path()));
 
     delete dialog;
-    QCOMPARE(readIni(), QByteArray("[General]\nColor=#00ffff\nStick=42\n"));
+    QCOMPARE(SettingsFile::read(), QByteArray("[General]\nColor=#00ffff\nStick=42\n"));
 }
 
 void tst_QtSettings::aboutIsModal()
@@ -295,7 +280,7 @@ void tst_QtSettings::aboutIsModal()
 // A file that cannot be written is reported with its path, rather than lost in silence.
 void tst_QtSettings::failedSaveIsReported()
 {
-    QVERIFY(QDir().mkdir(iniPath()));
+    QVERIFY(QDir().mkdir(SettingsFile::path()));
     auto *dialog = new QtSettings;
     QString message;
     ModalAnswer<QMessageBox> user([&message](QMessageBox *box) {
@@ -304,8 +289,8 @@ void tst_QtSettings::failedSaveIsReported()
     });
     delete dialog;
     QCOMPARE(user.seen(), 1);
-    QVERIFY2(message.contains(QDir::toNativeSeparators(iniPath())), qPrintable(message));
-    QVERIFY(QFileInfo(iniPath()).isDir());
+    QVERIFY2(message.contains(QDir::toNativeSeparators(SettingsFile::path())), qPrintable(message));
+    QVERIFY(QFileInfo(SettingsFile::path()).isDir());
 }
 
 void tst_QtSettings::settingsMode_data()

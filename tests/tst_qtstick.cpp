@@ -26,27 +26,12 @@ private slots:
     void firstFrameClock();
 
 private:
-    static QString iniPath() { return QCoreApplication::applicationDirPath() + "/Pellorin.ini"; }
-    static void writeIni(const QByteArray &content);
-    static QByteArray readIni();
+    static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
 };
 
 void tst_QtStick::cleanup()
 {
-    QFile::remove(iniPath());
-}
-
-void tst_QtStick::writeIni(const QByteArray &content)
-{
-    QFile file(iniPath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray tst_QtStick::readIni()
-{
-    QFile file(iniPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    SettingsFile::remove();
 }
 
 // What a scene makes of the file it finds, and what it writes back.
@@ -71,7 +56,7 @@ void tst_QtStick::settingsFile_data()
                                    << QByteArray("[General]\nColor=#112233\nStick=0\n");
     QTest::newRow("colour name") << true << QByteArray("[General]\nColor=red\nStick=3\n") << QColor(Qt::red) << 3
                                  << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
-    QTest::newRow("unparseable colour") << true << QByteArray("[General]\nColor=#1234x\nStick=3\n") << invalid << 3
+    QTest::newRow("unparseable colour") << true << QByteArray("[General]\nColor=#12345x\nStick=3\n") << invalid << 3
                                          << QByteArray("[General]\nColor=#000000\nStick=3\n");
     QTest::newRow("colour with alpha") << true << QByteArray("[General]\nColor=#80ff0000\nStick=3\n")
                                        << QColor(255, 0, 0, 128) << 3
@@ -90,6 +75,9 @@ void tst_QtStick::settingsFile_data()
     QTest::newRow("enormous count is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=2000000000\n")
                                               << QColor(Qt::white) << QtStick::maximumCount
                                               << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
+    QTest::newRow("count beyond int is capped, not wrapped") << true << QByteArray("[General]\nColor=#ffffff\nStick=4294967297\n")
+                                                             << QColor(Qt::white) << QtStick::maximumCount
+                                                             << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
     QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
                                             << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
     QTest::newRow("CRLF and keys without section") << true << QByteArray("Color=#0000ff\r\nStick=9\r\n")
@@ -108,13 +96,13 @@ void tst_QtStick::settingsFile()
     if (exists)
         writeIni(content);
     TestScene scene;
-    QCOMPARE(scene.settingsPath(), iniPath());
+    QCOMPARE(scene.settingsPath(), SettingsFile::path());
     QCOMPARE(scene.color(), color);
     QCOMPARE(scene.count(), count);
-    QCOMPARE(QFile::exists(iniPath()), exists);
+    QCOMPARE(QFile::exists(SettingsFile::path()), exists);
 
     QVERIFY(scene.saveSettings());
-    QCOMPARE(readIni(), written);
+    QCOMPARE(SettingsFile::read(), written);
 }
 
 void tst_QtStick::offsets_data()

@@ -1,0 +1,246 @@
+#include "SceneFixture.h"
+#include "scene/QvStick.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+// Whatever a user, an installer or another program leaves as Pellorin.ini: every variant is
+// read by a real scene, which is then shown and painted.
+class tst_SettingsFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void hostileFiles();
+    void notARegularFile_data();
+    void notARegularFile();
+    void unreadableFile();
+
+private:
+    struct Variant
+    {
+        QString kind;
+        QByteArray content;
+        std::function<bool(const QtStick &)> expected;
+    };
+
+    QVector<Variant> variants();
+    static qint64 residentKb();
+    void loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check);
+
+    QRandomGenerator m_random{ 20261216 };
+    QWidget m_host;
+    TestScene *m_painter = nullptr;
+};
+
+void tst_SettingsFiles::initTestCase()
+{
+    m_host.resize(64, 48);
+    m_painter = new TestScene(&m_host);
+    m_painter->setGeometry(0, 0, 32, 24);
+    m_host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host));
+}
+
+void tst_SettingsFiles::cleanup()
+{
+    SettingsFile::remove();
+}
+
+qint64 tst_SettingsFiles::residentKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+static bool countIs(const QtStick &scene, int count)
+{
+    return scene.count() == count && scene.sticks().size() == qMax(0, count);
+}
+
+QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
+{
+    QVector<Variant> result;
+    auto bytes = [this](int size) {
+        QByteArray data(size, '\0');
+        for (char &c : data)
+            c = char(m_random.bounded(256));
+        return data;
+    };
+    auto ini = [](const QByteArray &color, const QByteArray &stick) {
+        return "[General]\nColor=" + color + "\nStick=" + stick + "\n";
+    };
+    const QByteArray valid = ini("#00ff00", "7");
+
+    for (int i = 0; i < 200; ++i)
+        result.append({ "random bytes", bytes(int(m_random.bounded(1, 4096))), [](const QtStick &s) {
+                           return s.count() <= QtStick::maximumCount && s.sticks().size() <= QtStick::maximumCount;
+                       } });
+    for (int i = 0; i < 200; ++i) {
+        QByteArray noisy = valid;
+        for (int n = 0; n < 3; ++n)
+            noisy[int(m_random.bounded(noisy.size()))] = char(m_random.bounded(256));
+        result.append({ "valid file with damaged bytes", noisy,
+                        [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
+    }
+    for (int cut = 0; cut <= valid.size(); ++cut) {
+        const QByteArray truncated = valid.left(cut);
+        const bool hasCount = truncated.endsWith("7") || truncated.endsWith("7\n");
+        const bool hasColor = truncated.contains("#00ff00");
+        result.append({ "truncated", truncated, [hasCount, hasColor](const QtStick &s) {
+                           return countIs(s, hasCount ? 7 : 0) && (s.color() == QColor(0, 255, 0)) == hasColor;
+                       } });
+    }
+
+    auto exact = [](int count, QColor color) {
+        return [count, color](const QtStick &s) { return countIs(s, count) && s.color() == color; };
+    };
+    result.append({ "UTF-8 BOM", "\xEF\xBB\xBF" + valid, exact(7, QColor(0, 255, 0)) });
+    result.append({ "CRLF", QByteArray(valid).replace("\n", "\r\n"), exact(7, QColor(0, 255, 0)) });
+    result.append({ "CR only", QByteArray(valid).replace("\n", "\r"), exact(7, QColor(0, 255, 0)) });
+    result.append({ "duplicate section", valid + "[General]\nStick=9\n", exact(9, QColor(0, 255, 0)) });
+    result.append({ "duplicate key", ini("#00ff00", "7\nStick=8"), exact(8, QColor(0, 255, 0)) });
+    result.append({ "nested section", "[General/Inner]\nColor=#ff0000\nStick=5\n", exact(0, QColor()) });
+    result.append({ "bracketed section", "[[General]]\nColor=#ff0000\nStick=5\n", exact(0, QColor()) });
+    result.append({ "section in other case", "[general]\nColor=#ff0000\nStick=5\n", exact(5, QColor(Qt::red)) });
+    result.append({ "keys in other case", "[General]\ncolor=#ff0000\nstick=5\n", exact(0, QColor()) });
+    result.append({ "spaces around", "[General]\n  Color  =  #0000ff  \n Stick = 4 \n", exact(4, QColor(0, 0, 255)) });
+    result.append({ "quoted values", "[General]\nColor=\"#0000ff\"\nStick=\"4\"\n", exact(4, QColor(0, 0, 255)) });
+    result.append({ "comment lines", "; saved\n[General]\n; colour\nColor=#0000ff\nStick=4\n", exact(4, QColor(0, 0, 255)) });
+    result.append({ "empty file", "", exact(0, QColor()) });
+    result.append({ "only a section", "[General]\n", exact(0, QColor()) });
+    result.append({ "NUL bytes", QByteArray("[General]\nColor=#0000ff\0\0\nStick=4\0\n", 36),
+                    [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
+
+    const QList<QPair<QByteArray, int>> counts = {
+        { "0", 0 }, { "1", 1 }, { "99", 99 }, { "100", 100 }, { "150", 150 }, { "1000", 1000 },
+        { "1001", QtStick::maximumCount }, { "2147483647", QtStick::maximumCount },
+        { "2147483648", QtStick::maximumCount }, { "4294967297", QtStick::maximumCount },
+        { "9223372036854775807", QtStick::maximumCount }, { "99999999999999999999999999", 0 },
+        { "-1", -1 }, { "-2147483648", -2147483647 - 1 }, { "-2147483649", -2147483647 - 1 },
+        { "-4294967295", -2147483647 - 1 },
+        { "2.5", 0 }, { "1e3", 0 }, { "0x10", 0 }, { "010", 10 }, { "+5", 5 }, { " 5", 5 },
+        { "five", 0 }, { "", 0 }, { "NaN", 0 }, { "inf", 0 }, { "5 sticks", 0 }, { "\xd9\xa5", 0 },
+        { "@Invalid()", 0 }, { "@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)", 5 },
+        { "@Variant(\\0\\0\\0\\x2\\x7f\\xff\\xff\\xff)", QtStick::maximumCount },
+        { "@Variant(\\0\\0\\0\\xc\\xff\\xff\\xff\\xf0)", 0 }, { "@ByteArray(12)", 12 },
+        { "@Rect(1 2 3 4)", 0 }, { "@Size(5 5)", 0 },
+    };
+
+    const QList<QPair<QByteArray, QColor>> colors = {
+        { "#ff8000", QColor(255, 128, 0) }, { "#FF8000", QColor(255, 128, 0) }, { "#f80", QColor(255, 136, 0) },
+        { "#80ff8000", QColor(255, 128, 0, 128) }, { "#fff000000", QColor(255, 0, 0) },
+        { "#ffff00000000", QColor(255, 0, 0) }, { "red", QColor(Qt::red) }, { "RED", QColor(Qt::red) },
+        { "Dark Slate Blue", QColor(72, 61, 139) }, { "transparent", QColor(Qt::transparent) },
+        { "", QColor() }, { "#", QColor() }, { "#12", QColor() }, { "#12345", QColor() },
+        { "#gggggg", QColor() }, { "ff8000", QColor() }, { "rgb(1,2,3)", QColor() }, { "#ff8000ff8000ff", QColor() },
+        { "\xc3\xa9", QColor() }, { "@Variant(\\0\\0\\0\\x43\\x1\\xff\\xff\\xff\\xff\\0\\0\\0\\0\\0\\0)", QColor(Qt::red) },
+        { QByteArray(100000, 'a'), QColor() }, { "#" + QByteArray(100000, 'f'), QColor() },
+    };
+    for (const auto &count : counts)
+        for (const auto &color : colors)
+            result.append({ QString("count %1, colour %2").arg(QString::fromLatin1(count.first), QString::fromLatin1(color.first.left(24))),
+                            ini(color.first, count.first), exact(count.second, color.second) });
+
+    result.append({ "enormous file", "[General]\nColor=#0000ff\nStick=4\n" + QByteArray(8 << 20, 'x') + "\n",
+                    exact(4, QColor(0, 0, 255)) });
+    QByteArray manyKeys = "[General]\n";
+    for (int i = 0; i < 20000; ++i)
+        manyKeys += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    result.append({ "many keys", manyKeys + "Stick=6\nColor=#0000ff\n", exact(6, QColor(0, 0, 255)) });
+    QByteArray manySections;
+    for (int i = 0; i < 5000; ++i)
+        manySections += "[S" + QByteArray::number(i) + "]\nStick=1\n";
+    result.append({ "many sections", manySections, exact(0, QColor()) });
+    result.append({ "long key", "[General]\n" + QByteArray(100000, 'k') + "=1\nStick=2\n", exact(2, QColor()) });
+    return result;
+}
+
+// A new context per scene would make each variant cost a shader compilation in Mesa, so a
+// scene that stays shown paints what each newly loaded scene read.
+void tst_SettingsFiles::loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check)
+{
+    QVERIFY(SettingsFile::write(content));
+    const TestScene loaded;
+    m_painter->setColor(loaded.color());
+    m_painter->setCount(loaded.count());
+    m_painter->grabFramebuffer();
+    check(*m_painter);
+}
+
+void tst_SettingsFiles::hostileFiles()
+{
+    const QVector<Variant> all = variants();
+    QVERIFY(all.size() >= 1000);
+
+    qint64 residentAtStart = 0;
+    QStringList wrong;
+    for (int i = 0; i < all.size(); ++i) {
+        const Variant &variant = all.at(i);
+        QElapsedTimer timer;
+        timer.start();
+        loadAndPaint(variant.content, [&](QtStick &scene) {
+            if (!variant.expected(scene))
+                wrong << QString("%1 (#%2): count %3, colour %4").arg(variant.kind).arg(i).arg(scene.count()).arg(scene.color().name(QColor::HexArgb));
+        });
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(variant.kind + " took too long"));
+        if (i == 100)
+            residentAtStart = residentKb();
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    // Hundreds of scenes later, memory is where it was once the first ones had run.
+    QVERIFY2(residentKb() - residentAtStart < 64 * 1024,
+             qPrintable(QString("grew by %1 KiB").arg(residentKb() - residentAtStart)));
+}
+
+// Something else where the file should be reads as a file with nothing in it, and takes no
+// save; a pipe must not block the scene, neither when it reads nor when it writes.
+void tst_SettingsFiles::notARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "pipe";
+}
+
+void tst_SettingsFiles::notARegularFile()
+{
+    QFETCH(QString, kind);
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(SettingsFile::path()));
+    else
+        QCOMPARE(mkfifo(QFile::encodeName(SettingsFile::path()).constData(), 0600), 0);
+
+    TestScene scene(&m_host);
+    scene.show();
+    scene.grabFramebuffer();
+    QVERIFY(countIs(scene, 0));
+    QCOMPARE(scene.color(), QColor());
+    QVERIFY(!scene.saveSettings());
+    QVERIFY(QFileInfo::exists(SettingsFile::path()) && !QFileInfo(SettingsFile::path()).isFile());
+}
+
+// A file the program may not read falls back like an empty one. Root reads it all the same.
+void tst_SettingsFiles::unreadableFile()
+{
+    QVERIFY(SettingsFile::write("[General]\nColor=#0000ff\nStick=4\n"));
+    QVERIFY(QFile::setPermissions(SettingsFile::path(), {}));
+    const bool readable = QFile(SettingsFile::path()).open(QIODevice::ReadOnly);
+
+    const TestScene scene;
+    QCOMPARE(scene.count(), readable ? 4 : 0);
+    QCOMPARE(scene.color(), readable ? QColor(Qt::blue) : QColor());
+}
+
+QTEST_MAIN(tst_SettingsFiles)
+#include "tst_settingsfiles.moc"

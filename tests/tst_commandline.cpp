@@ -1,3 +1,4 @@
+#include "ArgumentLists.h"
 #include "app/CommandLine.h"
 
 #include <QtTest>
@@ -9,6 +10,7 @@ class tst_CommandLine : public QObject
 private slots:
     void mode_data();
     void mode();
+    void generatedCommandLines();
 };
 
 Q_DECLARE_METATYPE(CommandLine::Mode)
@@ -58,6 +60,25 @@ void tst_CommandLine::mode()
     const CommandLine commandLine(arguments);
     QCOMPARE(commandLine.mode(), mode);
     QCOMPARE(commandLine.hostHandle(), handle);
+}
+
+void tst_CommandLine::generatedCommandLines()
+{
+    QRandomGenerator random(1216);
+    int modes[3] = {};
+    for (int i = 0; i < 5000; ++i) {
+        const QStringList arguments = ArgumentLists::generate(random);
+        const CommandLine commandLine(arguments);
+        QCOMPARE(commandLine.mode(), ArgumentLists::expectedMode(arguments));
+        if (commandLine.mode() == CommandLine::Preview && arguments.size() > 2)
+            QCOMPARE(commandLine.hostHandle(), arguments.at(2));
+        if (commandLine.mode() != CommandLine::Preview)
+            QVERIFY(commandLine.hostHandle().isEmpty());
+        ++modes[commandLine.mode()];
+    }
+    // The generator reaches every mode often.
+    for (int count : modes)
+        QVERIFY(count > 200);
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

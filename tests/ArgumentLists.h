@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+
+// Command lines of every odd kind, made from a seeded generator, and the mode that the
+// rules give for each: the second character of the first argument, lower-cased, s or p.
+namespace ArgumentLists {
+
+inline QString randomText(QRandomGenerator &random, int length)
+{
+    static const QList<char16_t> alphabet = { u's', u'S', u'p', u'P', u'c', u'/', u'-', u':', u'0', u'9', u' ',
+                                              u'\t', u'\u00df', u'\u00ff', u'\u0100', u'\u017f', u'\u0441',
+                                              u'\u212a', u'\uff33', char16_t(0xd83d), char16_t(0xde00), char16_t(1) };
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += QChar(alphabet.at(int(random.bounded(alphabet.size()))));
+    return text;
+}
+
+inline QString randomArgument(QRandomGenerator &random)
+{
+    static const QStringList known = { "", "s", "p", "/s", "/S", "-s", "/p", "/P", "/c", "/C", "/c:1234", "/p:1234",
+                                       "/p:", "/a", "/saver", "xs", "//s", "0", "-1", "123456789012345678901234567890",
+                                       "0x1f", "18446744073709551616", "-9223372036854775808" };
+    switch (random.bounded(4)) {
+    case 0:
+        return known.at(int(random.bounded(known.size())));
+    case 1:
+        return randomText(random, int(random.bounded(1, 6)));
+    case 2:
+        return QString::number(qint64(random.generate64()));
+    default:
+        // Long, but within what one argument of a process may hold (128 KiB as UTF-8).
+        return random.bounded(20) == 0 ? randomText(random, 40000) : randomText(random, int(random.bounded(0, 40)));
+    }
+}
+
+inline QStringList generate(QRandomGenerator &random)
+{
+    QStringList arguments{ QStringLiteral("Pellorin") };
+    const int count = int(random.bounded(5));
+    for (int i = 0; i < count; ++i)
+        arguments.append(randomArgument(random));
+    return arguments;
+}
+
+inline CommandLine::Mode expectedMode(const QStringList &arguments)
+{
+    if (arguments.size() < 2 || arguments.at(1).size() < 2)
+        return CommandLine::Settings;
+    const char16_t letter = arguments.at(1).at(1).toLower().unicode();
+    if (letter == u's')
+        return CommandLine::Saver;
+    if (letter == u'p')
+        return CommandLine::Preview;
+    return CommandLine::Settings;
+}
+}

@@ -1,0 +1,89 @@
+#include "ArgumentLists.h"
+#include "ChildProgram.h"
+#include "XTools.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+// Generated command lines given to the real program: each starts the mode that the rules
+// give, and ends as that mode ends.
+class tst_Dispatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void generatedCommandLines_data();
+    void generatedCommandLines();
+
+private:
+    XTools m_x;
+};
+
+Q_DECLARE_METATYPE(CommandLine::Mode)
+
+// What the program will see: arguments travel as UTF-8, in which a lone surrogate cannot.
+static QStringList asReceived(const QStringList &arguments)
+{
+    QStringList received;
+    for (const QString &argument : arguments)
+        received.append(QString::fromLocal8Bit(argument.toLocal8Bit()));
+    return received;
+}
+
+void tst_Dispatch::generatedCommandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Mode>("mode");
+
+    QRandomGenerator random(4242);
+    int taken[3] = {};
+    while (taken[0] + taken[1] + taken[2] < 36) {
+        const QStringList received = asReceived(ArgumentLists::generate(random));
+        const CommandLine::Mode mode = ArgumentLists::expectedMode(received);
+        // A handle that is a number other than 0 is waited for; those are tested elsewhere.
+        if (mode == CommandLine::Preview && CommandLine(received).hostHandle().toLongLong() != 0)
+            continue;
+        if (taken[mode] == 12)
+            continue;
+        ++taken[mode];
+        QString name = received.mid(1).join(' ').left(40);
+        QTest::newRow(qPrintable(QString("%1: %2").arg(taken[0] + taken[1] + taken[2]).arg(name))) << QStringList(received.mid(1)) << mode;
+    }
+}
+
+void tst_Dispatch::generatedCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Mode, mode);
+
+    ChildProgram program;
+    program.start(arguments);
+    QVERIFY(program.process.waitForStarted());
+
+    if (mode == CommandLine::Preview) {
+        QVERIFY(program.process.waitForFinished(3000));
+        QCOMPARE(program.process.exitCode(), 1);
+        return;
+    }
+
+    const int windowCount = mode == CommandLine::Saver ? 2 : 1;
+    QList<quint32> windows;
+    QVERIFY(QTest::qWaitFor([&] { return (windows = m_x.windowsOf(program.process.processId())).size() >= windowCount; }, 10000));
+    QTest::qWait(200);
+    QCOMPARE(m_x.windowsOf(program.process.processId()).size(), windowCount);
+    QList<QRect> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    for (quint32 window : windows)
+        QCOMPARE(screens.contains(m_x.geometry(window)), mode == CommandLine::Saver);
+
+    m_x.key(mode == CommandLine::Saver ? XTools::keyA : XTools::keyEscape);
+    QVERIFY(program.process.waitForFinished(5000));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(QFile::exists(program.settingsPath()), mode == CommandLine::Settings);
+}
+
+QTEST_MAIN(tst_Dispatch)
+#include "tst_dispatch.moc"

@@ -1,6 +1,9 @@
 #include "SceneFixture.h"
 #include "scene/QvStick.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,6 +27,7 @@ private slots:
     void sizeHints();
     void picture();
     void firstFrameClock();
+    void rebuildsDoNotGrow();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -289,6 +293,68 @@ void tst_QtStick::firstFrameClock()
     QVERIFY(scene.time() >= 100);
     for (const auto &stick : scene.sticks())
         QVERIFY(stick->legStart() == 0 || stick->legStart() >= 100);
+}
+
+static int liveBuffers(QOpenGLFunctions &gl)
+{
+    // Names are handed out upwards; a fresh one bounds those in use.
+    GLuint probe = 0;
+    gl.glGenBuffers(1, &probe);
+    gl.glDeleteBuffers(1, &probe);
+    int live = 0;
+    for (GLuint name = 1; name < probe; ++name)
+        live += gl.glIsBuffer(name);
+    return live;
+}
+
+static qint64 residentKb()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// Thousands of changes of count, colour and size: the scene holds the buffers of the
+// sticks it has, and its memory stays where it was.
+void tst_QtStick::rebuildsDoNotGrow()
+{
+    TestScene scene;
+    scene.resize(120, 90);
+    scene.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QRandomGenerator random(77);
+
+    auto change = [&](int step) {
+        switch (step % 3) {
+        case 0:
+            scene.setCount(int(random.bounded(1, 60)));
+            break;
+        case 1:
+            scene.setColor(QColor::fromRgb(random.generate()));
+            break;
+        default:
+            scene.resize(int(random.bounded(40, 160)), int(random.bounded(30, 120)));
+            break;
+        }
+        if (step % 10 == 0)
+            scene.grabFramebuffer();
+    };
+
+    for (int step = 0; step < 300; ++step)
+        change(step);
+    scene.makeCurrent();
+    QOpenGLFunctions *gl = scene.context()->functions();
+    const int otherBuffers = liveBuffers(*gl) - 3 * scene.count();
+    const qint64 resident = residentKb();
+
+    for (int step = 300; step < 3300; ++step)
+        change(step);
+    scene.makeCurrent();
+    QCOMPARE(liveBuffers(*gl) - 3 * scene.count(), otherBuffers);
+    QVERIFY2(residentKb() - resident < 16 * 1024, qPrintable(QString("grew by %1 KiB").arg(residentKb() - resident)));
 }
 
 int main(int argc, char **argv)

@@ -30,6 +30,8 @@ private slots:
     void drawnAngleFollowsClock_data();
     void drawnAngleFollowsClock();
     void initializeTwice();
+    void thirtyDays_data();
+    void thirtyDays();
 };
 
 void tst_QvStick::sizes_data()
@@ -393,6 +395,57 @@ void tst_QvStick::initializeTwice()
 
     // At time 0 the stick is unturned at the centre whatever its spin: the same picture.
     QCOMPARE(renderStick(scene, stick), first);
+}
+
+void tst_QvStick::thirtyDays_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("full screen") << QSize(1920, 1080);
+    QTest::newRow("preview") << QSize(152, 112);
+    QTest::newRow("one pixel high") << QSize(400, 1);
+}
+
+// Thirty days of clock readings, in bursts of frames and long gaps between them (a machine
+// that sleeps, a debugger): the sticks stay finite and inside the scene, and keep moving.
+void tst_QvStick::thirtyDays()
+{
+    QFETCH(QSize, size);
+
+    TestScene scene;
+    scene.resize(size);
+    scene.random()->seed(30);
+    QVector<QSharedPointer<QvStick>> sticks;
+    for (double offset : { -0.9, -0.3, 0.0, 0.5, 0.864 }) {
+        sticks.append(QSharedPointer<QvStick>::create(offset, Qt::white, &scene));
+        sticks.last()->restart();
+    }
+
+    const double w = size.width() / 2.0 + 1e-9;
+    const double h = size.height() / 2.0 + 1e-9;
+    const double end = 30.0 * 24 * 3600 * 1000;
+    QRandomGenerator gaps(31);
+    QVector<int> legs(sticks.size());
+    double t = 0;
+    while (t < end) {
+        for (int frame = 0; frame < 1000; ++frame) {
+            t += 25;
+            scene.setTime(t);
+            for (int i = 0; i < sticks.size(); ++i) {
+                QvStick &stick = *sticks[i];
+                const double legStart = stick.legStart();
+                stick.paint();
+                legs[i] += stick.legStart() != legStart;
+                const QPointF p = stick.position();
+                if (!(std::abs(p.x()) <= w && std::abs(p.y()) <= h) || !std::isfinite(t * stick.spin())
+                    || !std::isfinite(stick.legDuration()))
+                    QFAIL(qPrintable(QString("stick %1 at (%2, %3) at %4 ms").arg(i).arg(p.x()).arg(p.y()).arg(t, 0, 'f', 0)));
+            }
+        }
+        t += gaps.bounded(2.6e7);
+    }
+    // Every stick went on taking new legs all month.
+    for (int count : legs)
+        QVERIFY2(count > 200, qPrintable(QString::number(count)));
 }
 
 QTEST_MAIN(tst_QvStick)

@@ -1,3 +1,4 @@
+#include "ChildProgram.h"
 #include "SceneFixture.h"
 #include "scene/QvStick.h"
 
@@ -21,6 +22,7 @@ private slots:
     void notARegularFile_data();
     void notARegularFile();
     void unreadableFile();
+    void interruptedSaves();
 
 private:
     struct Variant
@@ -240,6 +242,32 @@ void tst_SettingsFiles::unreadableFile()
     const TestScene scene;
     QCOMPARE(scene.count(), readable ? 4 : 0);
     QCOMPARE(scene.color(), readable ? QColor(Qt::blue) : QColor());
+}
+
+// A save cut short at any moment leaves the previous file or the new one, whole.
+void tst_SettingsFiles::interruptedSaves()
+{
+    const QByteArray red("[General]\nColor=#ff0000\nStick=7\n");
+    const QByteArray green("[General]\nColor=#00ff00\nStick=1000\n");
+    ChildProgram saver(QStringLiteral(SAVELOOP_PROGRAM));
+    saver.writeSettings(red);
+
+    QRandomGenerator random(99);
+    for (int round = 0; round < 40; ++round) {
+        saver.start({});
+        QVERIFY2(saver.process.waitForReadyRead(10000), qPrintable(QString("round %1").arg(round)));
+        saver.process.readAll();
+        QThread::usleep(random.bounded(1, 20000));
+        saver.process.kill();
+        QVERIFY(saver.process.waitForFinished(5000));
+        const QByteArray content = saver.readSettings();
+        QVERIFY2(content == red || content == green, content.constData());
+        // A kill while the lock file is being made leaves it empty, and Qt's next save waits
+        // half a minute before it takes such a lock for stale. That wait is not checked here.
+        const QFileInfo lock(saver.settingsPath() + ".lock");
+        if (lock.exists() && lock.size() == 0)
+            QFile::remove(lock.filePath());
+    }
 }
 
 QTEST_MAIN(tst_SettingsFiles)

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds Pellorin and its tests into build/. With the argument --with-windows it first
-# cross-builds the Windows module into build-windows/ and adds its tests to the suite.
+# Builds Pellorin and its tests into build/.
+#   --with-windows  first cross-builds the Windows module into build-windows/ and adds its
+#                   checks and Wine runs to the tests in build/
+#   --sanitize      builds instead into build-sanitize/, with AddressSanitizer (leaks
+#                   included) and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
-windows=()
-if [ "${1:-}" = --with-windows ]; then
+folder=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+case "${1:-}" in
+--with-windows)
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
     cmake --build build-windows
-    windows=(-DPELLORIN_WINDOWS_BUILD="$PWD/build-windows")
-fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${windows[@]}"
-cmake --build build
+    options+=(-DPELLORIN_WINDOWS_BUILD="$PWD/build-windows")
+    ;;
+--sanitize)
+    folder=build-sanitize
+    options+=(-DPELLORIN_SANITIZE=ON)
+    ;;
+esac
+cmake -S . -B "$folder" -G Ninja "${options[@]}"
+cmake --build "$folder"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pellorin for Linux and for Windows, and runs every test.
+# Installs what is missing, builds Pellorin for Linux and for Windows, and runs every test:
+# the suite with the Windows module's checks, then the suite again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh --with-windows
 ctest --test-dir build --output-on-failure -j2
+bash scripts/build.sh --sanitize
+ctest --test-dir build-sanitize --output-on-failure -j2

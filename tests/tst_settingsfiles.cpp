@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "ResidentSize.h"
 #include "SceneFixture.h"
 #include "scene/QvStick.h"
 
@@ -33,7 +34,6 @@ private:
     };
 
     QVector<Variant> variants();
-    static qint64 residentKb();
     void loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check);
 
     QRandomGenerator m_random{ 20261216 };
@@ -53,17 +53,6 @@ void tst_SettingsFiles::initTestCase()
 void tst_SettingsFiles::cleanup()
 {
     SettingsFile::remove();
-}
-
-qint64 tst_SettingsFiles::residentKb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
 }
 
 static bool countIs(const QtStick &scene, int count)
@@ -202,8 +191,9 @@ void tst_SettingsFiles::hostileFiles()
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     // Hundreds of scenes later, memory is where it was once the first ones had run.
-    QVERIFY2(residentKb() - residentAtStart < 64 * 1024,
-             qPrintable(QString("grew by %1 KiB").arg(residentKb() - residentAtStart)));
+    if (residentSizeMeansSomething)
+        QVERIFY2(residentKb() - residentAtStart < 64 * 1024,
+                 qPrintable(QString("grew by %1 KiB").arg(residentKb() - residentAtStart)));
 }
 
 // Something else where the file should be reads as a file with nothing in it, and takes no

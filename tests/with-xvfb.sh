@@ -6,7 +6,7 @@
 set -u
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -noreset +xinerama -extension RANDR \
+env -u LD_PRELOAD Xvfb -displayfd 3 -nolisten tcp -noreset +xinerama -extension RANDR \
     ${PELLORIN_SCREENS:--screen 0 320x240x24 -screen 1 240x160x24} \
     3>"$fifo" 2>/dev/null &
 xvfb=$!

@@ -5,6 +5,7 @@
 #include "BareSticks.h"
 #include "BareWidget.h"
 #include "scene/QtStick.h"
+#include "tests/ResidentSize.h"
 #include "tests/XTools.h"
 
 #include <QApplication>
@@ -204,17 +205,6 @@ void pacing(const Settings &settings, QList<Figure> &figures)
             << Figure{ "pace_max_ms", percentile(intervals, 1.0), "frame interval, longest (ms)", "" };
 }
 
-qint64 peakRssKb(qint64 pid)
-{
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 struct ProcessRun
 {
     double startupMs = 0;
@@ -245,7 +235,7 @@ ProcessRun runProgram(const QString &program, const QStringList &arguments, cons
     }
     run.startupMs = clock.nsecsElapsed() * 1e-6;
     QThread::msleep(1000);
-    run.rssKb = double(peakRssKb(process.processId()));
+    run.rssKb = double(memoryKb("VmHWM", QString::number(process.processId())));
     clock.restart();
     x.key(XTools::keyA);
     process.waitForFinished(10000);

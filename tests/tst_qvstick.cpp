@@ -246,18 +246,27 @@ static QImage renderStick(TestScene &scene, QvStick &stick)
     return framebuffer.toImage();
 }
 
+// A shown scene with no sticks of its own and its context current, for the test's sticks.
+static bool showWithoutSticks(TestScene &scene, const QSize &size)
+{
+    scene.setCount(0);
+    scene.resize(size);
+    scene.show();
+    if (!QTest::qWaitForWindowExposed(&scene))
+        return false;
+    scene.makeCurrent();
+    return true;
+}
+
 // Without a current context no buffer is created; such a stick must not draw.
 void tst_QvStick::noBuffersDrawsNothing()
 {
     TestScene scene;
-    scene.setCount(0);
-    scene.resize(200, 150);
     QvStick stick(0.0, Qt::red, &scene);
     stick.initialize();
     QVERIFY(!stick.hasBuffers());
 
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showWithoutSticks(scene, QSize(200, 150)));
     const QImage image = renderStick(scene, stick);
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
     QVERIFY(!image.isNull());
@@ -341,11 +350,7 @@ void tst_QvStick::drawnAngleFollowsClock()
     QFETCH(double, time);
 
     TestScene scene;
-    scene.setCount(0);
-    scene.resize(400, 300);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
-    scene.makeCurrent();
+    QVERIFY(showWithoutSticks(scene, QSize(400, 300)));
     // The leg starts long after some of the frames: the angle must not depend on it.
     scene.setTime(7000);
     QvStick stick(0.0, Qt::red, &scene);
@@ -375,11 +380,7 @@ void tst_QvStick::drawnAngleFollowsClock()
 void tst_QvStick::initializeTwice()
 {
     TestScene scene;
-    scene.setCount(0);
-    scene.resize(400, 300);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
-    scene.makeCurrent();
+    QVERIFY(showWithoutSticks(scene, QSize(400, 300)));
     scene.setTime(0);
     QvStick stick(0.0, Qt::red, &scene);
     stick.initialize();

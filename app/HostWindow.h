@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QSize>
-#include <QWidget>
+#include <qwindowdefs.h>
 
 // A window of another program that hosts our preview: on Windows an HWND, on X11 an X
 // window id. The three operations are the only platform calls the preview needs.

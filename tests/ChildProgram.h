@@ -1,10 +1,13 @@
 #pragma once
 
+#include "XTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtTest>
 
 // The real program, copied into a folder of its own so that the settings file beside it
 // belongs to the test; started directly or through a launcher such as Wine.
@@ -33,6 +36,14 @@ public:
     {
         QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Waits until the program has shown at least that many windows; returns those it has.
+    QList<quint32> waitForWindows(const XTools &x, int count) const
+    {
+        QList<quint32> windows;
+        (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, 10000);
+        return windows;
     }
 
     void start(const QStringList &arguments)

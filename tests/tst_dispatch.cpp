@@ -68,8 +68,8 @@ void tst_Dispatch::generatedCommandLines()
     }
 
     const int windowCount = mode == CommandLine::Saver ? 2 : 1;
-    QList<quint32> windows;
-    QVERIFY(QTest::qWaitFor([&] { return (windows = m_x.windowsOf(program.process.processId())).size() >= windowCount; }, 10000));
+    const QList<quint32> windows = program.waitForWindows(m_x, windowCount);
+    QCOMPARE(windows.size(), windowCount);
     QTest::qWait(200);
     QCOMPARE(m_x.windowsOf(program.process.processId()).size(), windowCount);
     QList<QRect> screens;

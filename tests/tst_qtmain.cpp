@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "app/QtMain.h"
 
 #include <QClipboard>
@@ -163,11 +164,7 @@ void tst_QtMain::snapshot()
     const QImage first = clipboard->image();
     QCOMPARE(first.size(), QSize(200, 150));
     QVERIFY2(first.pixel(1, 1) == qRgb(0, 0, 0), "black background");
-    int lit = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x)
-            lit += qGray(first.pixel(x, y)) > 128;
-    QVERIFY2(lit > 20, "white sticks on the snapshot");
+    QVERIFY2(countPixels(first, isLit) > 20, "white sticks on the snapshot");
 
     QVERIFY(!endsSaver([this] { QTest::keyPress(m_window->windowHandle(), Qt::Key_S); }));
     QVERIFY(changes.count() >= 2);

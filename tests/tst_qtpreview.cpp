@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "ChildProgram.h"
 #include "XTools.h"
 #include "app/QtPreview.h"
@@ -83,15 +84,9 @@ void tst_QtPreview::livesInHostWindow()
     // The pane shows the scene: no host background left, and white sticks on black.
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(hostId), picture.pixel(0, 0) == qRgb(0, 0, 0)), 5000);
-    int lit = 0;
-    int hostColour = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            lit += qGray(picture.pixel(x, y)) > 128;
-            hostColour += (picture.pixel(x, y) & 0xffffff) == 0x203080;
-        }
+    const int lit = countPixels(picture, isLit);
     QVERIFY2(lit > 10, qPrintable(QString("lit pixels: %1").arg(lit)));
-    QCOMPARE(hostColour, 0);
+    QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
 
     QElapsedTimer gone;
     destroyHost(host);

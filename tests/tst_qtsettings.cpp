@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "ChildProgram.h"
 #include "ModalAnswer.h"
 #include "SceneFixture.h"
@@ -313,19 +314,13 @@ void tst_QtSettings::settingsMode()
     program.writeSettings("[General]\nColor=#00ff00\nStick=40\n");
     program.start(arguments);
     QVERIFY(program.process.waitForStarted());
-    QList<quint32> windows;
-    QVERIFY(QTest::qWaitFor([&] { return !(windows = x.windowsOf(program.process.processId())).isEmpty(); }, 10000));
+    const QList<quint32> windows = program.waitForWindows(x, 1);
     QCOMPARE(windows.size(), 1);
     QTest::qWait(500);
 
     const QImage picture = x.grab(windows.first());
     QVERIFY(!picture.isNull());
-    int green = 0;
-    for (int py = 0; py < picture.height(); ++py)
-        for (int px = 0; px < picture.width(); ++px) {
-            const QRgb p = picture.pixel(px, py);
-            green += qGreen(p) > 150 && qRed(p) < 60 && qBlue(p) < 60;
-        }
+    const int green = countPixels(picture, isGreen);
     QVERIFY2(green > 20, qPrintable(QString::number(green)));
 
     x.key(XTools::keyEscape);
@@ -353,8 +348,8 @@ void tst_QtSettings::readOnlyFolderKeepsOldFile()
 
     program.start({});
     QVERIFY(program.process.waitForStarted());
-    QList<quint32> windows;
-    QVERIFY(QTest::qWaitFor([&] { return !(windows = x.windowsOf(program.process.processId())).isEmpty(); }, 10000));
+    QList<quint32> windows = program.waitForWindows(x, 1);
+    QVERIFY(!windows.isEmpty());
     const quint32 settings = windows.first();
     QTest::qWait(300);
     x.key(XTools::keyEscape);

@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "ResidentSize.h"
 #include "SceneFixture.h"
 #include "scene/QvStick.h"
@@ -188,10 +189,7 @@ void tst_QtStick::rebuildFromEmptyUsesOwnContext()
         QVERIFY(stick->hasBuffers());
 
     const QImage image = scene.grabFramebuffer();
-    int redPixels = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            redPixels += qRed(image.pixel(x, y)) > 100;
+    const int redPixels = countPixels(image, [](QRgb p) { return qRed(p) > 100; });
     QVERIFY2(redPixels > 20, qPrintable(QString::number(redPixels)));
 }
 
@@ -263,13 +261,7 @@ void tst_QtStick::picture()
     const double angle = qDegreesToRadians(scene.time() * stick.spin());
     const QPointF centre(200 + position.x(), 150 - position.y());
     const QPointF along(std::cos(angle), -std::sin(angle));
-    auto green = [&image](QPointF at) {
-        int brightest = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                brightest = qMax(brightest, qGreen(image.pixel(qRound(at.x()) + dx, qRound(at.y()) + dy)));
-        return brightest;
-    };
+    auto green = [&image](QPointF at) { return brightestNear(image, at, qGreen); };
 
     // A smoothed one-pixel line covers the pixels it crosses at a slant only in part.
     QVERIFY(green(centre) > 100);

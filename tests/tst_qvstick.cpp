@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "SceneFixture.h"
 #include "scene/QvStick.h"
 
@@ -270,9 +271,7 @@ void tst_QvStick::noBuffersDrawsNothing()
     const QImage image = renderStick(scene, stick);
     QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
     QVERIFY(!image.isNull());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            QCOMPARE(image.pixel(x, y) & 0xffffff, 0u);
+    QCOMPARE(countPixels(image, [](QRgb p) { return (p & 0xffffff) != 0; }), 0);
 }
 
 struct GlState
@@ -323,15 +322,7 @@ void tst_QvStick::paintLeavesGlStateAsFound()
 
 static int red(const QImage &image, QPointF at)
 {
-    // The line is smoothed and multisampled: look at the brightest pixel nearby.
-    int brightest = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
-            if (image.rect().contains(p))
-                brightest = qMax(brightest, qRed(image.pixel(p)));
-        }
-    return brightest;
+    return brightestNear(image, at, qRed);
 }
 
 // A stick is drawn at its position, turned by the clock reading times its spin: its

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Pixels.h"
 #include "XTools.h"
 
 #include <QGuiApplication>
@@ -23,30 +24,8 @@ private slots:
     void storedColour();
 
 private:
-    static QList<quint32> waitForWindows(const XTools &x, const QProcess &process, int count);
-    static int pixelsWhere(const QImage &image, const std::function<bool(QRgb)> &test);
-
     XTools m_x;
 };
-
-QList<quint32> tst_Saver::waitForWindows(const XTools &x, const QProcess &process, int count)
-{
-    QList<quint32> windows;
-    (void)QTest::qWaitFor([&] {
-        windows = x.windowsOf(process.processId());
-        return windows.size() >= count;
-    }, 10000);
-    return windows;
-}
-
-int tst_Saver::pixelsWhere(const QImage &image, const std::function<bool(QRgb)> &test)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += test(image.pixel(x, y));
-    return count;
-}
 
 void tst_Saver::windowPerScreen_data()
 {
@@ -70,7 +49,7 @@ void tst_Saver::windowPerScreen()
     ChildProgram saver;
     saver.start({ mode });
     QVERIFY(saver.process.waitForStarted());
-    const QList<quint32> windows = waitForWindows(m_x, saver.process, 2);
+    const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);
 
     QList<QRect> geometries;
@@ -93,7 +72,7 @@ void tst_Saver::snapshotKeepsRunning()
     ChildProgram saver;
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
-    QCOMPARE(waitForWindows(m_x, saver.process, 2).size(), 2);
+    QCOMPARE(saver.waitForWindows(m_x, 2).size(), 2);
 
     QTest::qWait(300);
     m_x.key(XTools::keyS);
@@ -110,14 +89,14 @@ void tst_Saver::storedColour()
     saver.writeSettings("[General]\nColor=#ff0000\nStick=30\n");
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
-    const QList<quint32> windows = waitForWindows(m_x, saver.process, 2);
+    const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);
     QTest::qWait(500);
 
     const QImage picture = m_x.grab(windows.first());
     QVERIFY(!picture.isNull());
-    QVERIFY(pixelsWhere(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50);
-    QCOMPARE(pixelsWhere(picture, [](QRgb p) { return qGreen(p) > 40 || qBlue(p) > 40; }), 0);
+    QVERIFY(countPixels(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50);
+    QCOMPARE(countPixels(picture, [](QRgb p) { return qGreen(p) > 40 || qBlue(p) > 40; }), 0);
 
     m_x.key(XTools::keyA);
     QVERIFY(saver.process.waitForFinished(5000));

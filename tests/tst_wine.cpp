@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "ChildProgram.h"
 #include "XTools.h"
 
@@ -76,11 +77,7 @@ void tst_Wine::saver()
     // Wine takes a while before the first frames reach the screen.
     int lit = 0;
     (void)QTest::qWaitFor([&] {
-        const QImage picture = m_x.grab(windows.first());
-        lit = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                lit += qGray(picture.pixel(x, y)) > 128;
+        lit = countPixels(m_x.grab(windows.first()), isLit);
         return lit > 20;
     }, 15000);
     QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
@@ -140,13 +137,7 @@ void tst_Wine::settings()
     QVERIFY(!windows.isEmpty());
     QTest::qWait(1000);
 
-    const QImage picture = m_x.grab(windows.first());
-    int green = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            green += qGreen(p) > 150 && qRed(p) < 60 && qBlue(p) < 60;
-        }
+    const int green = countPixels(m_x.grab(windows.first()), isGreen);
     QVERIFY2(green > 10, qPrintable(QString("green pixels: %1").arg(green)));
 
     m_x.key(XTools::keyEscape);

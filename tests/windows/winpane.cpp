@@ -53,22 +53,21 @@ static void answer()
     PostMessageW(g_frame, WM_CLOSE, 0, 0);
 }
 
+static void registerClass(const wchar_t *name, WNDPROC procedure, COLORREF background)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = CreateSolidBrush(background);
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
 int main()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW frameClass = {};
-    frameClass.lpfnWndProc = frameProc;
-    frameClass.hInstance = instance;
-    frameClass.hbrBackground = CreateSolidBrush(RGB(200, 200, 200));
-    frameClass.lpszClassName = L"PaneHostFrame";
-    RegisterClassW(&frameClass);
-
-    WNDCLASSW paneClass = {};
-    paneClass.lpfnWndProc = DefWindowProcW;
-    paneClass.hInstance = instance;
-    paneClass.hbrBackground = CreateSolidBrush(RGB(0x20, 0x30, 0x80));
-    paneClass.lpszClassName = L"PaneHostPane";
-    RegisterClassW(&paneClass);
+    registerClass(L"PaneHostFrame", frameProc, RGB(200, 200, 200));
+    registerClass(L"PaneHostPane", DefWindowProcW, RGB(0x20, 0x30, 0x80));
 
     g_frame = CreateWindowExW(0, L"PaneHostFrame", L"Pane host", WS_POPUP | WS_VISIBLE, 10, 20, 200, 160,
                               nullptr, nullptr, instance, nullptr);

@@ -8,7 +8,7 @@ static QChar modeLetter(const QStringList &arguments)
     return letter.unicode() > 0xff ? QChar() : letter;
 }
 
-// Hosts write the pane's handle as its own argument (/p 1234) or attached to the mode
+// Hosts write the pane's or the owner's handle as its own argument (/p 1234) or attached to the mode
 // (/p:1234); the separate argument wins when both are there.
 static QString hostHandleText(const QStringList &arguments)
 {
@@ -26,6 +26,8 @@ CommandLine::CommandLine(const QStringList &arguments)
         m_mode = Saver;
     } else if (letter == QLatin1Char('p')) {
         m_mode = Preview;
+        m_hostHandle = hostHandleText(arguments);
+    } else if (letter == QLatin1Char('c')) {
         m_hostHandle = hostHandleText(arguments);
     }
 }

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // What the screen-saver host asked for: the mode letter is the second character of the
-// first argument, and a preview also names the host's pane.
+// first argument; a preview also names the host's pane, and the settings dialog may name
+// the host window that owns it.
 class CommandLine
 {
 public:

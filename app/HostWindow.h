@@ -1,23 +1,53 @@
 #pragma once
 
+#include <QByteArray>
+#include <QRect>
 #include <QSize>
+#include <QString>
 #include <qwindowdefs.h>
 
-// A window of another program that hosts our preview: on Windows an HWND, on X11 an X
-// window id. The three operations are the only platform calls the preview needs.
+// A window of another program that hosts our preview or owns our settings dialog: on
+// Windows an HWND, on X11 an X window id. These are the only platform calls either needs.
 class HostWindow
 {
 public:
+    // What an event of the platform's says about the host.
+    enum Change { NoChange, Resized, Shown, Hidden, Destroyed };
+
     explicit HostWindow(quintptr handle = 0) : m_handle(handle) {}
+
+    // The handle as a host writes it on the command line: decimal, and on X11 also 0x
+    // hexadecimal. Text that is no such number gives the handle 0.
+    static HostWindow fromText(const QString &text);
+    // Whether windows of other programs can be named on the platform Qt runs on.
+    static bool platformCanHost();
 
     quintptr handle() const { return m_handle; }
 
+    // Whether the handle could name a window at all on this platform.
+    bool canBeWindow() const;
     // Whether the handle still names an existing window.
     bool exists() const;
-    // The size of the window's client area, or an invalid size when it cannot be read.
+    // Whether the window and all its ancestors are shown.
+    bool isShown() const;
+    // The size of the window's client area in device pixels, or an invalid size when it
+    // cannot be read.
     QSize clientSize() const;
-    // Makes the host the parent of the given native window.
-    void adopt(WId child) const;
+    // The window's place on the screen in device pixels, or a null rectangle.
+    QRect screenGeometry() const;
+    // Makes the host the parent of the given native window, as a true child; false when
+    // the host refuses it.
+    bool adopt(WId child) const;
+    // Lets the host take the user's input, or not, while a window it owns is open.
+    void setEnabled(bool enabled) const;
+
+    // Asks the platform to report the host's changes as native events, where it can.
+    void watch() const;
+    // What a native event of Qt's says about the host; NoChange for any other event.
+    Change changeIn(const QByteArray &eventType, void *message) const;
+    // After the host has gone, the child window went with it: what the platform then says
+    // of the child, until the program ends, is no error of ours and is not reported.
+    static void forgetChild(WId child);
 
 private:
     quintptr m_handle;

@@ -1,54 +1,172 @@
 #include "HostWindow.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QX11Info>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
 
 // Every request goes through Qt's own connection and collects its error itself, so a
 // window that has gone away is an answer here, not an error that reaches Qt.
 
-// X window ids are 29-bit numbers; 0 is None.
-static bool isWindowId(quintptr handle)
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+static Reply<T> reply(T *pointer)
 {
-    return handle != 0 && handle <= UINT32_MAX;
+    return Reply<T>(pointer, &std::free);
+}
+
+static xcb_connection_t *connection()
+{
+    return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+}
+
+HostWindow HostWindow::fromText(const QString &text)
+{
+    bool read = false;
+    const QString hexadecimal = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2) : QString();
+    const qulonglong handle = hexadecimal.isEmpty() ? text.toULongLong(&read, 10) : hexadecimal.toULongLong(&read, 16);
+    return HostWindow(read ? quintptr(handle) : 0);
+}
+
+bool HostWindow::platformCanHost()
+{
+    return connection() != nullptr;
+}
+
+// X window ids are 29-bit numbers; 0 is None.
+bool HostWindow::canBeWindow() const
+{
+    return m_handle != 0 && m_handle <= 0x1fffffff && connection();
+}
+
+static Reply<xcb_get_window_attributes_reply_t> attributes(quintptr handle)
+{
+    xcb_connection_t *c = connection();
+    xcb_generic_error_t *error = nullptr;
+    auto answer = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(handle)), &error));
+    std::free(error);
+    return answer;
+}
+
+static Reply<xcb_get_geometry_reply_t> geometry(quintptr handle)
+{
+    xcb_connection_t *c = connection();
+    xcb_generic_error_t *error = nullptr;
+    auto answer = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_drawable_t(handle)), &error));
+    std::free(error);
+    return answer;
 }
 
 bool HostWindow::exists() const
 {
-    if (!isWindowId(m_handle))
+    return canBeWindow() && attributes(m_handle);
+}
+
+bool HostWindow::isShown() const
+{
+    if (!canBeWindow())
         return false;
-    xcb_connection_t *connection = QX11Info::connection();
-    xcb_generic_error_t *error = nullptr;
-    auto *reply = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, xcb_window_t(m_handle)), &error);
-    std::free(error);
-    std::free(reply);
-    return reply != nullptr;
+    const auto answer = attributes(m_handle);
+    return answer && answer->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 QSize HostWindow::clientSize() const
 {
-    if (!isWindowId(m_handle))
+    if (!canBeWindow())
         return QSize();
-    xcb_connection_t *connection = QX11Info::connection();
-    xcb_generic_error_t *error = nullptr;
-    auto *reply = xcb_get_geometry_reply(
-        connection, xcb_get_geometry(connection, xcb_drawable_t(m_handle)), &error);
-    std::free(error);
-    if (!reply)
-        return QSize();
-    const QSize size(reply->width, reply->height);
-    std::free(reply);
-    return size;
+    const auto answer = geometry(m_handle);
+    return answer ? QSize(answer->width, answer->height) : QSize();
 }
 
-void HostWindow::adopt(WId child) const
+QRect HostWindow::screenGeometry() const
 {
-    if (!isWindowId(m_handle))
+    if (!canBeWindow())
+        return QRect();
+    const auto size = geometry(m_handle);
+    if (!size)
+        return QRect();
+    xcb_connection_t *c = connection();
+    xcb_generic_error_t *error = nullptr;
+    const auto place = reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(m_handle), size->root, 0, 0), &error));
+    std::free(error);
+    return place ? QRect(place->dst_x, place->dst_y, size->width, size->height) : QRect();
+}
+
+// The server refuses a child whose parent cannot show it (an input-only window), or a
+// parent that has gone.
+bool HostWindow::adopt(WId child) const
+{
+    if (!canBeWindow())
+        return false;
+    xcb_connection_t *c = connection();
+    xcb_generic_error_t *error =
+        xcb_request_check(c, xcb_reparent_window_checked(c, xcb_window_t(child), xcb_window_t(m_handle), 0, 0));
+    std::free(error);
+    return error == nullptr;
+}
+
+// X has no disabled windows: the dialog marks itself transient for the host instead.
+void HostWindow::setEnabled(bool) const
+{
+}
+
+void HostWindow::watch() const
+{
+    if (!canBeWindow())
         return;
-    xcb_connection_t *connection = QX11Info::connection();
-    std::free(xcb_request_check(connection,
-                                xcb_reparent_window_checked(connection, xcb_window_t(child),
-                                                            xcb_window_t(m_handle), 0, 0)));
+    xcb_connection_t *c = connection();
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    std::free(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, xcb_window_t(m_handle), XCB_CW_EVENT_MASK, &mask)));
+}
+
+HostWindow::Change HostWindow::changeIn(const QByteArray &eventType, void *message) const
+{
+    if (eventType != "xcb_generic_event_t")
+        return NoChange;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto *configure = reinterpret_cast<const xcb_configure_notify_event_t *>(event);
+        return configure->window == m_handle ? Resized : NoChange;
+    }
+    case XCB_MAP_NOTIFY:
+        return reinterpret_cast<const xcb_map_notify_event_t *>(event)->window == m_handle ? Shown : NoChange;
+    case XCB_UNMAP_NOTIFY:
+        return reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window == m_handle ? Hidden : NoChange;
+    case XCB_DESTROY_NOTIFY:
+        return reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window == m_handle ? Destroyed : NoChange;
+    }
+    return NoChange;
+}
+
+namespace {
+// Qt still takes the child for its own and tells the server to change, hide and destroy it;
+// the server answers that no such window exists.
+class ForgottenChild : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit ForgottenChild(xcb_window_t child) : QObject(QCoreApplication::instance()), m_child(child) {}
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        const auto *error = static_cast<const xcb_generic_error_t *>(message);
+        return eventType == "xcb_generic_event_t" && error->response_type == 0
+            && error->error_code == XCB_WINDOW && error->resource_id == m_child;
+    }
+
+private:
+    xcb_window_t m_child;
+};
+}
+
+void HostWindow::forgetChild(WId child)
+{
+    QCoreApplication::instance()->installNativeEventFilter(new ForgottenChild(xcb_window_t(child)));
 }

@@ -35,7 +35,7 @@ int QtMain::run(const QList<QScreen *> &screens)
 
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
-    QWidget::keyPressEvent(event);
+    QtStick::keyPressEvent(event);
     if (event->key() == Qt::Key_S)
         QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
     else
@@ -44,7 +44,7 @@ void QtMain::keyPressEvent(QKeyEvent *event)
 
 void QtMain::mousePressEvent(QMouseEvent *event)
 {
-    QWidget::mousePressEvent(event);
+    QtStick::mousePressEvent(event);
     QCoreApplication::quit();
 }
 
@@ -52,7 +52,7 @@ void QtMain::mousePressEvent(QMouseEvent *event)
 // starts, so the first eleven movements are absorbed.
 void QtMain::mouseMoveEvent(QMouseEvent *event)
 {
-    QWidget::mouseMoveEvent(event);
+    QtStick::mouseMoveEvent(event);
     if (m_moves++ > 10)
         QCoreApplication::quit();
 }

@@ -1,57 +1,129 @@
 #include "QtPreview.h"
 
 #include <QApplication>
-#include <QThread>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTimerEvent>
 
-QtPreview::QtPreview(const QString &hostHandleText, QWidget *parent)
+#include <cmath>
+#include <cstdio>
+
+static int fail(const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    std::fflush(stderr);
+    return 1;
+}
+
+QtPreview::QtPreview(const HostWindow &pane, QWidget *parent)
     : QtStick(parent)
-    , m_hostWindow(quintptr(hostHandleText.toLongLong(nullptr, 10)))
+    , m_pane(pane)
 {
     setWindowFlags(Qt::FramelessWindowHint);
-    m_hostWindow.adopt(winId());
-    const QSize paneSize = m_hostWindow.clientSize();
+    followPane();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+QtPreview::~QtPreview()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool QtPreview::adopt()
+{
+    if (!m_pane.adopt(winId()))
+        return false;
+    m_pane.watch();
     move(0, 0);
-    resize(paneSize.isValid() ? paneSize : fallbackSize());
+    followPane();
+    return true;
 }
 
 int QtPreview::run(const QString &hostHandleText)
 {
-    QtPreview *preview = new QtPreview(hostHandleText);
-    preview->show();
-    const int result = preview->m_paneFound ? QApplication::exec() : 1;
-    delete preview;
-    return result;
+    if (!HostWindow::platformCanHost())
+        return fail(QStringLiteral("Pellorin: this display cannot host a preview in another program's window"));
+    const HostWindow pane = HostWindow::fromText(hostHandleText);
+    if (!pane.canBeWindow())
+        return fail(QStringLiteral("Pellorin: \"%1\" cannot name a window").arg(hostHandleText));
+    if (!waitForPane(pane))
+        return fail(QStringLiteral("Pellorin: no window %1 appeared").arg(hostHandleText));
+
+    QtPreview preview(pane);
+    if (!preview.adopt())
+        return fail(QStringLiteral("Pellorin: window %1 cannot hold the preview").arg(hostHandleText));
+    preview.show();
+    return QApplication::exec();
 }
 
-// The pane may not exist yet when the host starts us, but a handle that never names a
-// window must not keep the program waiting for ever.
-bool QtPreview::waitForPane() const
+// The host may start us before its pane exists, but a handle that never names a window
+// must not keep the program waiting for ever.
+bool QtPreview::waitForPane(const HostWindow &pane)
 {
-    if (m_hostWindow.handle() == 0)
-        return false;
-    for (int waited = 0; !m_hostWindow.exists(); waited += 500) {
-        if (waited >= paneWaitMs)
-            return false;
-        QThread::msleep(500);
-    }
-    return true;
+    if (pane.exists())
+        return true;
+    const QDeadlineTimer deadline(paneWaitMs);
+    QEventLoop loop;
+    QTimer search;
+    connect(&search, &QTimer::timeout, &loop, [&] {
+        if (pane.exists())
+            loop.exit(1);
+        else if (deadline.hasExpired())
+            loop.exit(0);
+    });
+    search.start(paneSearchMs);
+    return loop.exec() == 1;
+}
+
+// The pane's size is in device pixels; the widget's in Qt's logical pixels, rounded up so
+// that the preview covers the pane whatever the scale.
+void QtPreview::followPane()
+{
+    const QSize device = m_pane.clientSize();
+    const qreal ratio = devicePixelRatioF();
+    resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
+                            : fallbackSize());
+    setAnimating(m_pane.isShown());
 }
 
 void QtPreview::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    m_paneFound = waitForPane();
-    if (!m_paneFound) {
-        // With no pane to live in, the window must not appear on the desktop instead.
-        setAttribute(Qt::WA_DontShowOnScreen);
-        return;
-    }
-    startTimer(1000, Qt::CoarseTimer);
+    QtStick::showEvent(event);
+    m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
 {
-    QtStick::timerEvent(event);
-    if (!m_hostWindow.exists())
-        QCoreApplication::quit();
+    if (event->timerId() != m_paneCheck.timerId()) {
+        QtStick::timerEvent(event);
+        return;
+    }
+    if (m_pane.exists())
+        followPane();
+    else
+        endWithPane();
+}
+
+void QtPreview::endWithPane()
+{
+    HostWindow::forgetChild(winId());
+    QCoreApplication::quit();
+}
+
+bool QtPreview::nativeEventFilter(const QByteArray &eventType, void *message, long *)
+{
+    switch (m_pane.changeIn(eventType, message)) {
+    case HostWindow::NoChange:
+        return false;
+    case HostWindow::Resized:
+    case HostWindow::Shown:
+    case HostWindow::Hidden:
+        followPane();
+        return false;
+    case HostWindow::Destroyed:
+        endWithPane();
+        return true;
+    }
+    return false;
 }

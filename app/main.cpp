@@ -17,5 +17,5 @@ int main(int argc, char **argv)
     case CommandLine::Settings:
         break;
     }
-    return QtSettings::run();
+    return QtSettings::run(commandLine.hostHandle());
 }

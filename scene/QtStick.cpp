@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimerEvent>
 #include <QSettings>
 #include <QTime>
 
@@ -113,7 +114,16 @@ void QtStick::initializeGL()
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     createSticks();
     setProjection();
-    startTimer(25, Qt::CoarseTimer);
+    setAnimating(m_animating);
+}
+
+void QtStick::setAnimating(bool animating)
+{
+    m_animating = animating;
+    if (!animating)
+        m_frameTimer.stop();
+    else if (context() && !m_frameTimer.isActive())
+        m_frameTimer.start(frameIntervalMs, Qt::CoarseTimer, this);
 }
 
 void QtStick::setProjection()
@@ -143,10 +153,13 @@ void QtStick::paintGL()
     glFinish();
 }
 
+// Subclasses run timers of their own; only the frame timer draws a frame.
 void QtStick::timerEvent(QTimerEvent *event)
 {
-    QOpenGLWidget::timerEvent(event);
-    update();
+    if (event->timerId() == m_frameTimer.timerId())
+        update();
+    else
+        QOpenGLWidget::timerEvent(event);
 }
 
 QSize QtStick::minimumSizeHint() const

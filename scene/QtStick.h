@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
@@ -21,6 +22,8 @@ public:
     // A count read from a file is capped here: far above what the dialog offers, yet a
     // damaged file cannot make the scene build millions of sticks.
     static constexpr int maximumCount = 1000;
+    // The pace of the frames.
+    static constexpr int frameIntervalMs = 25;
 
     explicit QtStick(QWidget *parent = nullptr);
     ~QtStick() override;
@@ -35,6 +38,10 @@ public:
     void setColor(const QColor &color);
     void setCount(int count);
     bool saveSettings();
+
+    // Whether frames are drawn at the frame pace; a scene nobody can see rests.
+    bool isAnimating() const { return m_animating; }
+    void setAnimating(bool animating);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -59,6 +66,8 @@ private:
     double m_time = 0.0;
     QColor m_color = Qt::white;
     QElapsedTimer m_clock;
+    QBasicTimer m_frameTimer;
+    bool m_animating = true;
     QVector<QSharedPointer<QvStick>> m_sticks;
     std::unique_ptr<QRandomGenerator> m_random;
 };

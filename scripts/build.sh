@@ -8,6 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+usage() {
+    echo "usage: $0 [--with-windows | --sanitize]" >&2
+    exit 2
+}
+[ $# -le 1 ] || usage
 case "${1:-}" in
 --with-windows)
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -17,6 +22,11 @@ case "${1:-}" in
 --sanitize)
     folder=build-sanitize
     options+=(-DPELLORIN_SANITIZE=ON)
+    ;;
+"")
+    ;;
+*)
+    usage
     ;;
 esac
 cmake -S . -B "$folder" -G Ninja "${options[@]}"

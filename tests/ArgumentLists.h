@@ -47,11 +47,22 @@ inline QStringList generate(QRandomGenerator &random)
     return arguments;
 }
 
-inline CommandLine::Mode expectedMode(const QStringList &arguments)
+inline char16_t modeLetter(const QStringList &arguments)
 {
     if (arguments.size() < 2 || arguments.at(1).size() < 2)
-        return CommandLine::Settings;
-    const char16_t letter = arguments.at(1).at(1).toLower().unicode();
+        return 0;
+    return arguments.at(1).at(1).toLower().unicode();
+}
+
+// Whether the rules read a host window's handle from the command line: for p and c.
+inline bool namesHost(const QStringList &arguments)
+{
+    return modeLetter(arguments) == u'p' || modeLetter(arguments) == u'c';
+}
+
+inline CommandLine::Mode expectedMode(const QStringList &arguments)
+{
+    const char16_t letter = modeLetter(arguments);
     if (letter == u's')
         return CommandLine::Saver;
     if (letter == u'p')

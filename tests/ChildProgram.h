@@ -21,6 +21,15 @@ public:
         QFile::copy(program, path());
     }
 
+    // A program that a failed test left running is ended with it.
+    ~ChildProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+    }
+
     QString folder() const { return m_folder.path(); }
     QString path() const { return m_folder.filePath(m_fileName); }
     QString settingsPath() const { return m_folder.filePath(QStringLiteral("Pellorin.ini")); }

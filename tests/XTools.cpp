@@ -21,7 +21,7 @@ Reply<T> reply(T *pointer)
 xcb_atom_t atom(xcb_connection_t *connection, const char *name)
 {
     auto answer = reply(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr));
-    return answer ? answer->atom : XCB_ATOM_NONE;
+    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 }
 

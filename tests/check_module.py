@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks the built Windows module as a file: a 64-bit GUI program that needs only system
-DLLs, with its icon group and version block. Usage: check_module.py Pellorin.scr"""
+DLLs, with its icon group and the project's version in its version block.
+Usage: check_module.py Pellorin.scr VERSION (four numbers, as 1.2.3.4)"""
 
 import struct
 import sys
@@ -17,8 +18,6 @@ ICON_SIZES = [256, 128, 64, 48, 32, 16]
 STRINGS = {
     "ProductName": "Pellorin",
     "OriginalFilename": "Pellorin.scr",
-    "FileVersion": "0.0.0.0",
-    "ProductVersion": "0.0.0.0",
 }
 
 failures = []
@@ -41,7 +40,8 @@ def resource(pe, kind, name=None):
     return None
 
 
-def main(path):
+def main(path, version):
+    numbers = [int(n) for n in version.split(".")]
     pe = pefile.PE(path)
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not a 64-bit module")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"], "not a GUI program")
@@ -67,15 +67,17 @@ def main(path):
                 check(is_png == (width == 0), "image of %d stored %s" % (width or 256, "as PNG" if is_png else "as bitmap"))
 
     fixed = pe.VS_FIXEDFILEINFO[0]
-    check((fixed.FileVersionMS, fixed.FileVersionLS, fixed.ProductVersionMS, fixed.ProductVersionLS) == (0, 0, 0, 0),
-          "fixed version numbers are not zero")
+    packed = (numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3])
+    check((fixed.FileVersionMS, fixed.FileVersionLS) == packed and (fixed.ProductVersionMS, fixed.ProductVersionLS) == packed,
+          "fixed version numbers are not %s" % version)
     tables = [table for info in pe.FileInfo[0] if info.Key == b"StringFileInfo" for table in info.StringTable]
     check(len(tables) == 1 and tables[0].LangID == b"040904b0", "string table not US English, Unicode")
     if tables:
         strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
-        for key, value in STRINGS.items():
+        expected = dict(STRINGS, FileVersion=version, ProductVersion=version)
+        for key, value in expected.items():
             check(strings.get(key) == value, "%s is %r" % (key, strings.get(key)))
-        others = {k: v for k, v in strings.items() if k not in STRINGS and v}
+        others = {k: v for k, v in strings.items() if k not in expected and v}
         check(not others, "other strings not empty: %s" % others)
     translations = [var.entry for info in pe.FileInfo[0] if info.Key == b"VarFileInfo" for var in info.Var]
     check(translations == [{b"Translation": "0x0409 0x04b0"}], "translation %s" % translations)
@@ -88,4 +90,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

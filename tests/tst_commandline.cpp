@@ -32,8 +32,8 @@ void tst_CommandLine::mode_data()
     QTest::newRow("/save, rest not examined") << QStringList{ program, "/save" } << CommandLine::Saver << QString();
     QTest::newRow("/s with more entries") << QStringList{ program, "/s", "1", "2" } << CommandLine::Saver << QString();
     QTest::newRow("/c") << QStringList{ program, "/c" } << CommandLine::Settings << QString();
-    QTest::newRow("/c:1234") << QStringList{ program, "/c:1234" } << CommandLine::Settings << QString();
-    QTest::newRow("/c 1234") << QStringList{ program, "/c", "1234" } << CommandLine::Settings << QString();
+    QTest::newRow("/c:1234") << QStringList{ program, "/c:1234" } << CommandLine::Settings << QString("1234");
+    QTest::newRow("/c 1234") << QStringList{ program, "/c", "1234" } << CommandLine::Settings << QString("1234");
     QTest::newRow("/x") << QStringList{ program, "/x" } << CommandLine::Settings << QString();
     QTest::newRow("s as the third character") << QStringList{ program, "//s" } << CommandLine::Settings << QString();
     QTest::newRow("/p 1234") << QStringList{ program, "/p", "1234" } << CommandLine::Preview << QString("1234");
@@ -70,9 +70,9 @@ void tst_CommandLine::generatedCommandLines()
         const QStringList arguments = ArgumentLists::generate(random);
         const CommandLine commandLine(arguments);
         QCOMPARE(commandLine.mode(), ArgumentLists::expectedMode(arguments));
-        if (commandLine.mode() == CommandLine::Preview && arguments.size() > 2)
+        if (ArgumentLists::namesHost(arguments) && arguments.size() > 2)
             QCOMPARE(commandLine.hostHandle(), arguments.at(2));
-        if (commandLine.mode() != CommandLine::Preview)
+        if (!ArgumentLists::namesHost(arguments))
             QVERIFY(commandLine.hostHandle().isEmpty());
         ++modes[commandLine.mode()];
     }

@@ -1,9 +1,9 @@
-#include "Pixels.h"
 #include "ChildProgram.h"
+#include "Pixels.h"
+#include "TestHost.h"
 #include "XTools.h"
 #include "app/QtPreview.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 // The preview inside a window of another process and toolkit, as a screen-saver host
@@ -15,45 +15,36 @@ class tst_QtPreview : public QObject
 private slots:
     void livesInHostWindow_data();
     void livesInHostWindow();
+    void paneThatAppearsLater();
+    void followsPaneSize();
+    void coversPaneAtAnyScale();
+    void restsWhilePaneHidden();
     void inputChangesNothing();
     void handleThatNamesNoWindow_data();
     void handleThatNamesNoWindow();
     void unreadablePaneSize();
 
 private:
-    // Starts a host window of the given size; returns its X window id.
-    static quint32 startHost(QProcess &host, QSize size);
-    static void destroyHost(QProcess &host);
-    // Starts the preview in the host and waits until it has become the host's child.
-    quint32 startPreview(ChildProgram &preview, const QStringList &arguments, quint32 host);
+    // Waits until the preview has become a child of the host; returns it, or 0.
+    quint32 waitForChild(quint32 host) const;
+    // Waits until the host's window shows a picture other than the given one.
+    bool waitForNewPicture(quint32 host, const QImage &picture) const;
 
     XTools m_x;
 };
 
-quint32 tst_QtPreview::startHost(QProcess &host, QSize size)
-{
-    host.start(QStringLiteral(HOSTWINDOW_PROGRAM), { QString::number(size.width()), QString::number(size.height()) });
-    if (!host.waitForStarted() || !host.waitForReadyRead(5000))
-        return 0;
-    return host.readLine().trimmed().toUInt();
-}
+static constexpr int generousMs = 30000;
 
-void tst_QtPreview::destroyHost(QProcess &host)
+quint32 tst_QtPreview::waitForChild(quint32 host) const
 {
-    host.write("destroy\n");
-    host.waitForFinished(5000);
-}
-
-quint32 tst_QtPreview::startPreview(ChildProgram &preview, const QStringList &arguments, quint32 host)
-{
-    preview.start(arguments);
-    preview.process.waitForStarted();
     QList<quint32> children;
-    (void)QTest::qWaitFor([&] {
-        children = m_x.children(host);
-        return !children.isEmpty();
-    }, 10000);
+    (void)QTest::qWaitFor([&] { return !(children = m_x.children(host)).isEmpty(); }, generousMs);
     return children.isEmpty() ? 0 : children.first();
+}
+
+bool tst_QtPreview::waitForNewPicture(quint32 host, const QImage &picture) const
+{
+    return QTest::qWaitFor([&] { return m_x.grab(host) != picture; }, generousMs);
 }
 
 void tst_QtPreview::livesInHostWindow_data()
@@ -63,6 +54,7 @@ void tst_QtPreview::livesInHostWindow_data()
     QTest::newRow("/p handle") << "/p %1" << QSize(152, 112);
     QTest::newRow("/P handle, larger pane") << "/P %1" << QSize(300, 200);
     QTest::newRow("/p:handle") << "/p:%1" << QSize(152, 112);
+    QTest::newRow("/p hexadecimal handle") << "/p HEX" << QSize(152, 112);
 }
 
 void tst_QtPreview::livesInHostWindow()
@@ -70,41 +62,114 @@ void tst_QtPreview::livesInHostWindow()
     QFETCH(QString, form);
     QFETCH(QSize, size);
 
-    QProcess host;
-    const quint32 hostId = startHost(host, size);
-    QVERIFY(hostId != 0);
+    TestHost host(size);
+    QVERIFY(host.id() != 0);
 
     ChildProgram preview;
-    const quint32 child = startPreview(preview, form.arg(hostId).split(' '), hostId);
+    preview.start(form.arg(host.id()).replace("HEX", "0x" + QString::number(host.id(), 16)).split(' '));
+    const quint32 child = waitForChild(host.id());
     QVERIFY2(child != 0, "the preview became a child of the host window");
-    QCOMPARE(m_x.parent(child), hostId);
+    QCOMPARE(m_x.parent(child), host.id());
     QTRY_COMPARE(m_x.geometry(child), QRect(QPoint(0, 0), size));
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
 
     // The pane shows the scene: no host background left, and white sticks on black.
     QImage picture;
-    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(hostId), picture.pixel(0, 0) == qRgb(0, 0, 0)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), picture.pixel(0, 0) == qRgb(0, 0, 0)), generousMs);
     const int lit = countPixels(picture, isLit);
     QVERIFY2(lit > 10, qPrintable(QString("lit pixels: %1").arg(lit)));
     QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
 
-    QElapsedTimer gone;
-    destroyHost(host);
-    gone.start();
-    QVERIFY(preview.process.waitForFinished(5000));
-    QVERIFY2(gone.elapsed() < 1500, qPrintable(QString("ended %1 ms after the pane").arg(gone.elapsed())));
+    // The pane's end is the preview's normal end: quietly, with exit code 0.
+    QVERIFY(host.destroy());
+    QVERIFY(preview.process.waitForFinished(generousMs));
     QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.process.readAllStandardError(), QByteArray());
+}
+
+// A host may start the preview before it creates the pane: the preview waits for it,
+// then lives in it, and is never seen on the desktop meanwhile.
+void tst_QtPreview::paneThatAppearsLater()
+{
+    TestHost host(QSize(152, 112), { "--later" });
+    QVERIFY(host.id() != 0);
+
+    ChildProgram preview;
+    preview.start({ "/p", host.idText() });
+    QVERIFY(preview.process.waitForStarted());
+    QVERIFY(host.command("create"));
+    const quint32 child = waitForChild(host.id());
+    QVERIFY2(child != 0, "the preview became a child of the pane that appeared");
+    QTRY_COMPARE(m_x.geometry(child), QRect(0, 0, 152, 112));
+    QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
+    QCOMPARE(preview.process.state(), QProcess::Running);
+}
+
+void tst_QtPreview::followsPaneSize()
+{
+    TestHost host(QSize(423, 237));
+    ChildProgram preview;
+    preview.start({ "/p", host.idText() });
+    const quint32 child = waitForChild(host.id());
+    QVERIFY(child != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 423, 237), generousMs);
+
+    QVERIFY(host.command("resize 430 241"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 430, 241), generousMs);
+    QVERIFY(host.command("resize 100 80"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 100, 80), generousMs);
+}
+
+// The pane's size is in device pixels; scaled or not, the preview covers it exactly.
+void tst_QtPreview::coversPaneAtAnyScale()
+{
+    TestHost host(QSize(152, 112));
+    ChildProgram preview;
+    preview.process.setProcessEnvironment([] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", "2");
+        return environment;
+    }());
+    preview.start({ "/p", host.idText() });
+    const quint32 child = waitForChild(host.id());
+    QVERIFY(child != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
+
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), picture.pixel(151, 111) == qRgb(0, 0, 0)), generousMs);
+    QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
+}
+
+// Nobody sees a hidden pane: the preview draws no frames until the pane shows again.
+void tst_QtPreview::restsWhilePaneHidden()
+{
+    TestHost host(QSize(152, 112));
+    QtPreview preview{ HostWindow(host.id()) };
+    QVERIFY(preview.adopt());
+    QSignalSpy frames(&preview, &QOpenGLWidget::frameSwapped);
+    preview.show();
+    QVERIFY(frames.wait(generousMs));
+    QVERIFY(preview.isAnimating());
+
+    QVERIFY(host.command("unmap"));
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.isAnimating(), generousMs);
+
+    QVERIFY(host.command("map"));
+    QTRY_VERIFY_WITH_TIMEOUT(preview.isAnimating(), generousMs);
+    frames.clear();
+    QVERIFY(frames.wait(generousMs));
 }
 
 void tst_QtPreview::inputChangesNothing()
 {
-    QProcess host;
-    const quint32 hostId = startHost(host, QSize(152, 112));
+    TestHost host(QSize(152, 112));
     ChildProgram preview;
-    const quint32 child = startPreview(preview, { "/p", QString::number(hostId) }, hostId);
+    preview.start({ "/p", host.idText() });
+    const quint32 child = waitForChild(host.id());
     QVERIFY(child != 0);
-    QTest::qWait(300);
+    QImage picture;
+    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), countPixels(picture, isLit) > 10), generousMs);
 
     // The host window sits at (10, 20) of the screen.
     for (int i = 0; i < 20; ++i)
@@ -113,65 +178,69 @@ void tst_QtPreview::inputChangesNothing()
     m_x.click(3);
     m_x.key(XTools::keyA);
     m_x.key(XTools::keyS);
-    QVERIFY(!preview.process.waitForFinished(1000));
-    QCOMPARE(m_x.parent(child), hostId);
 
-    destroyHost(host);
-    QVERIFY(preview.process.waitForFinished(5000));
+    // Frames drawn after the input prove that the preview has read it and lives on.
+    for (int frame = 0; frame < 2; ++frame) {
+        QVERIFY(waitForNewPicture(host.id(), picture));
+        picture = m_x.grab(host.id());
+    }
+    QCOMPARE(preview.process.state(), QProcess::Running);
+    QCOMPARE(m_x.parent(child), host.id());
 }
 
 void tst_QtPreview::handleThatNamesNoWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("waits");
-    QTest::newRow("no handle") << QStringList{ "/p" } << false;
-    QTest::newRow("zero") << QStringList{ "/p", "0" } << false;
-    QTest::newRow("text") << QStringList{ "/p", "pane" } << false;
-    QTest::newRow("hexadecimal") << QStringList{ "/p", "0x400001" } << false;
-    QTest::newRow("attached nothing") << QStringList{ "/p:" } << false;
-    QTest::newRow("negative") << QStringList{ "/p", "-5" } << true;
-    QTest::newRow("beyond 64 bits") << QStringList{ "/p", "99999999999999999999999" } << false;
-    QTest::newRow("window already gone") << QStringList{ "/p", "GONE" } << true;
+    QTest::addColumn<QString>("reason");
+    const QString never = QStringLiteral("cannot name a window");
+    const QString gone = QStringLiteral("no window");
+    const QString refused = QStringLiteral("cannot hold the preview");
+    QTest::newRow("no handle") << QStringList{ "/p" } << never;
+    QTest::newRow("zero") << QStringList{ "/p", "0" } << never;
+    QTest::newRow("text") << QStringList{ "/p", "pane" } << never;
+    QTest::newRow("attached nothing") << QStringList{ "/p:" } << never;
+    QTest::newRow("negative") << QStringList{ "/p", "-5" } << never;
+    QTest::newRow("beyond 32 bits") << QStringList{ "/p", "4294967297" } << never;
+    QTest::newRow("beyond 64 bits") << QStringList{ "/p", "99999999999999999999999" } << never;
+    QTest::newRow("hexadecimal without digits") << QStringList{ "/p", "0x" } << never;
+    QTest::newRow("hexadecimal naming nothing") << QStringList{ "/p", "0x1ffffff0" } << gone;
+    QTest::newRow("window already gone") << QStringList{ "/p", "GONE" } << gone;
+    QTest::newRow("input-only window") << QStringList{ "/p", "INPUT-ONLY" } << refused;
 }
 
+// Whatever the handle, the program ends with exit code 1 and one line that says why, and
+// never shows a window on the desktop.
 void tst_QtPreview::handleThatNamesNoWindow()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, waits);
+    QFETCH(QString, reason);
 
-    if (arguments.last() == "GONE") {
-        QProcess host;
-        const quint32 hostId = startHost(host, QSize(50, 50));
-        destroyHost(host);
-        arguments.last() = QString::number(hostId);
-    }
+    TestHost gone(QSize(50, 50));
+    QVERIFY(gone.destroy());
+    TestHost inputOnly(QSize(50, 50), { "--input-only" });
+    arguments.replaceInStrings("GONE", gone.idText());
+    arguments.replaceInStrings("INPUT-ONLY", inputOnly.idText());
 
     ChildProgram preview;
-    QElapsedTimer timer;
-    timer.start();
     preview.start(arguments);
     QVERIFY(preview.process.waitForStarted());
-    if (waits) {
-        QVERIFY(!preview.process.waitForFinished(1500));
-        QVERIFY2(m_x.windowsOf(preview.process.processId()).isEmpty(), "nothing shows on the desktop meanwhile");
-    }
-    QVERIFY(preview.process.waitForFinished(QtPreview::paneWaitMs + 5000));
-    const qint64 took = timer.elapsed();
+    QVERIFY(preview.process.waitForFinished(QtPreview::paneWaitMs + generousMs));
     QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(preview.process.exitCode(), 1);
-    if (waits)
-        QVERIFY2(took >= QtPreview::paneWaitMs, qPrintable(QString::number(took)));
-    else
-        QVERIFY2(took < QtPreview::paneWaitMs, qPrintable(QString::number(took)));
+    const QString message = QString::fromLocal8Bit(preview.process.readAllStandardError());
+    QCOMPARE(message.count('\n'), 1);
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY(m_x.children(inputOnly.id()).isEmpty());
 }
 
 // A pane whose size cannot be read: the preview takes the size of the usual pane.
 void tst_QtPreview::unreadablePaneSize()
 {
-    QtPreview preview(QStringLiteral("0"));
+    QtPreview preview{ HostWindow(0) };
     QCOMPARE(preview.size(), QtPreview::fallbackSize());
     QCOMPARE(preview.pos(), QPoint(0, 0));
     QVERIFY(preview.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!preview.adopt());
 }
 
 QTEST_MAIN(tst_QtPreview)

@@ -1,10 +1,13 @@
 #pragma once
 
-// The addresses and names the dialogs credit, kept together so that they are changed
-// in one place.
+// The addresses the dialogs link to and the quotation's attribution, kept together so that
+// they are changed in one place. The texts that are translated or formatted where they are
+// shown (the author line, the quotation, the tune link's text) stay in their dialogs.
 namespace Credits {
 inline constexpr char tuneUrl[] = "https://en.wikipedia.org/wiki/Gymnop%C3%A9dies";
-inline constexpr char thesisUrl[] = "https://dspace.mit.edu/handle/1721.1/11174";
-inline constexpr char thesisTitle[] = "An Algebra for Theoretical Genetics";
+// Dr. Brannoc's thesis has no public page: the link goes to a reserved example domain under
+// a title of our own, so that it never names, or points at, somebody else's work.
+inline constexpr char thesisUrl[] = "https://www.example.org/theses/brannoc";
+inline constexpr char thesisTitle[] = "Gliding and Spinning Segments in the Plane";
 inline constexpr char attribution[] = "(Helen Keller)";
 }

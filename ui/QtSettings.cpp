@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QThread>
+#include <QWindow>
 
 QtSettings::QtSettings(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
@@ -82,24 +83,61 @@ QtSettings::QtSettings(QWidget *parent)
     layout->addWidget(buttons);
 }
 
-// The user's choice must not vanish silently: when the file cannot be written the user is
-// told where it should have gone, and the file that was there is left as it was.
+// A dialog that goes without closing (the program ended from outside) still keeps the
+// user's choice, quietly: there is no one left to tell.
 QtSettings::~QtSettings()
 {
-    if (!m_preview->saveSettings()) {
-        QMessageBox::warning(nullptr, tr("Settings"),
-                             tr("The settings could not be saved to %1.")
-                                 .arg(QDir::toNativeSeparators(m_preview->settingsPath())));
-    }
+    m_owner.setEnabled(true);
+    if (!m_saved)
+        m_preview->saveSettings();
 }
 
-int QtSettings::run()
+// The user's choice must not vanish silently: when the file cannot be written the user is
+// told where it should have gone, and the file that was there is left as it was.
+void QtSettings::done(int result)
 {
-    QtSettings *settings = new QtSettings;
-    settings->show();
-    const int result = QApplication::exec();
-    delete settings;
-    return result;
+    if (!m_saved) {
+        m_saved = true;
+        if (!m_preview->saveSettings()) {
+            QMessageBox::warning(this, tr("Settings"),
+                                 tr("The settings could not be saved to %1.")
+                                     .arg(QDir::toNativeSeparators(m_preview->settingsPath())));
+        }
+    }
+    // The owner takes input again before the dialog hides, so that it is the window that
+    // becomes active.
+    m_owner.setEnabled(true);
+    QDialog::done(result);
+}
+
+void QtSettings::belongTo(const HostWindow &owner)
+{
+    m_owner = owner;
+    m_ownerWindow.reset(QWindow::fromWinId(WId(owner.handle())));
+    winId();
+    windowHandle()->setTransientParent(m_ownerWindow.get());
+
+    adjustSize();
+    const QRect device = owner.screenGeometry();
+    const qreal ratio = devicePixelRatioF();
+    const QRectF host(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
+    move(host.center().toPoint() - rect().center());
+}
+
+void QtSettings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_owner.setEnabled(false);
+}
+
+int QtSettings::run(const QString &ownerHandleText)
+{
+    QtSettings settings;
+    const HostWindow owner = HostWindow::fromText(ownerHandleText);
+    if (owner.exists())
+        settings.belongTo(owner);
+    settings.show();
+    return QApplication::exec();
 }
 
 QDate QtSettings::buildDate() const

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/HostWindow.h"
+
 #include <QDate>
 #include <QDialog>
+#include <memory>
 
 class QtStick;
+class QWindow;
 
 // The settings dialog: count and colour of the sticks, shown at once in a live scene and
 // written to the settings file when the dialog goes away, however it was closed.
@@ -15,8 +19,17 @@ public:
     explicit QtSettings(QWidget *parent = nullptr);
     ~QtSettings() override;
 
-    // Runs the dialog as the program's only window; returns the exit code.
-    static int run();
+    // Runs the dialog as the program's only window, owned by the host window that the
+    // handle names, if any; returns the exit code.
+    static int run(const QString &ownerHandleText = QString());
+
+    // Makes the dialog a window of the host's: above it, centred over it, and the host
+    // kept from input until the dialog closes.
+    void belongTo(const HostWindow &owner);
+
+    // Saves the settings as the dialog closes, however it is closed; a failed save is
+    // reported while the dialog is still there.
+    void done(int result) override;
 
     QDate buildDate() const;
 
@@ -24,6 +37,12 @@ public:
     static QDate parseBuildDate(const QString &text);
     static QString buildLine(const QDate &built, const QDate &today);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QtStick *m_preview = nullptr;
+    HostWindow m_owner;
+    std::unique_ptr<QWindow> m_ownerWindow;
+    bool m_saved = false;
 };

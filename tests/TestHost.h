@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QProcess>
+#include <QSize>
+#include <QStringList>
+
+// A window of another process and toolkit (tests/hostwindow.cpp), as a screen-saver host
+// would give one to the preview; driven through the host's input, each command answered
+// once the X server has it.
+class TestHost
+{
+public:
+    explicit TestHost(QSize size = QSize(152, 112), const QStringList &options = {})
+    {
+        m_process.start(QStringLiteral(HOSTWINDOW_PROGRAM),
+                        QStringList{ QString::number(size.width()), QString::number(size.height()) } + options);
+        if (m_process.waitForStarted() && waitForLine())
+            m_id = m_process.readLine().trimmed().toUInt();
+    }
+
+    ~TestHost()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(30000);
+    }
+
+    quint32 id() const { return m_id; }
+    QString idText() const { return QString::number(m_id); }
+
+    // "create", "map", "unmap", "resize W H" or "destroy"; true once done.
+    bool command(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        return waitForLine() && m_process.readLine().trimmed() == "done";
+    }
+
+    bool destroy() { return command("destroy"); }
+
+private:
+    bool waitForLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000))
+                return false;
+        }
+        return true;
+    }
+
+    QProcess m_process;
+    quint32 m_id = 0;
+};

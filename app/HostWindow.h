@@ -38,6 +38,8 @@ public:
     // Makes the host the parent of the given native window, as a true child; false when
     // the host refuses it.
     bool adopt(WId child) const;
+    // Makes the host the owner of the given shown top-level window, which then stays above it.
+    void own(WId window) const;
     // Lets the host take the user's input, or not, while a window it owns is open.
     void setEnabled(bool enabled) const;
 

@@ -73,6 +73,14 @@ bool HostWindow::adopt(WId child) const
     return GetParent(window) == hwnd(m_handle);
 }
 
+// Qt gives a window a foreign owner of its own only by resetting it when the window shows,
+// so the owner is set after that.
+void HostWindow::own(WId window) const
+{
+    if (exists())
+        SetWindowLongPtrW(hwnd(window), GWLP_HWNDPARENT, LONG_PTR(m_handle));
+}
+
 void HostWindow::setEnabled(bool enabled) const
 {
     if (exists())

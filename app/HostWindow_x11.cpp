@@ -111,6 +111,11 @@ bool HostWindow::adopt(WId child) const
     return error == nullptr;
 }
 
+// Qt writes WM_TRANSIENT_FOR from the window's transient parent, the host, as it shows it.
+void HostWindow::own(WId) const
+{
+}
+
 // X has no disabled windows: the dialog marks itself transient for the host instead.
 void HostWindow::setEnabled(bool) const
 {

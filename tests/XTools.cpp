@@ -75,6 +75,12 @@ QByteArray XTools::property(quint32 window, const char *name, quint32 type) cons
                       xcb_get_property_value_length(answer.get()));
 }
 
+quint32 XTools::transientFor(quint32 window) const
+{
+    const QByteArray value = property(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
+}
+
 QList<quint32> XTools::windowsOf(qint64 pid) const
 {
     const quint32 wanted = quint32(pid);

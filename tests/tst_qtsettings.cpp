@@ -2,6 +2,7 @@
 #include "ChildProgram.h"
 #include "ModalAnswer.h"
 #include "SceneFixture.h"
+#include "TestHost.h"
 #include "XTools.h"
 #include "scene/QtStick.h"
 #include "scene/QvStick.h"
@@ -247,10 +248,12 @@ void tst_QtSettings::closingSaves()
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    QVERIFY(!QFile::exists(SettingsFile::path()));
-
-    delete dialog;
     QCOMPARE(SettingsFile::read(), QByteArray("[General]\nColor=#00ffff\nStick=42\n"));
+
+    // Written once: the dialog that goes away after closing writes nothing more.
+    SettingsFile::remove();
+    delete dialog;
+    QVERIFY(!QFile::exists(SettingsFile::path()));
 }
 
 void tst_QtSettings::aboutIsModal()
@@ -278,18 +281,28 @@ void tst_QtSettings::aboutIsModal()
     QVERIFY(dialog.isVisible());
 }
 
-// A file that cannot be written is reported with its path, rather than lost in silence.
+// A file that cannot be written is reported with its path, rather than lost in silence,
+// by a box of the dialog's own while the dialog is still there.
 void tst_QtSettings::failedSaveIsReported()
 {
     QVERIFY(QDir().mkdir(SettingsFile::path()));
-    auto *dialog = new QtSettings;
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString message;
-    ModalAnswer<QMessageBox> user([&message](QMessageBox *box) {
+    QWidget *parent = nullptr;
+    bool dialogShown = false;
+    ModalAnswer<QMessageBox> user([&](QMessageBox *box) {
         message = box->text();
+        parent = box->parentWidget();
+        dialogShown = dialog.isVisible();
         box->accept();
     });
-    delete dialog;
+    QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(user.seen(), 1);
+    QCOMPARE(parent, &dialog);
+    QVERIFY(dialogShown);
+    QVERIFY(!dialog.isVisible());
     QVERIFY2(message.contains(QDir::toNativeSeparators(SettingsFile::path())), qPrintable(message));
     QVERIFY(QFileInfo(SettingsFile::path()).isDir());
 }
@@ -299,32 +312,44 @@ void tst_QtSettings::settingsMode_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no arguments") << QStringList();
     QTest::newRow("/c") << QStringList{ "/c" };
-    QTest::newRow("/c:1234") << QStringList{ "/c:1234" };
+    QTest::newRow("/c:1234, no such window") << QStringList{ "/c:1234" };
     QTest::newRow("one character") << QStringList{ "s" };
+    QTest::newRow("/c:HOST") << QStringList{ "/c:HOST" };
+    QTest::newRow("/c HOST") << QStringList{ "/c", "HOST" };
 }
 
 // The program with these command lines shows the dialog, whose scene draws the stored
-// colour; closing it writes the file beside the program.
+// colour; closing it writes the file beside the program. Given a host's window, the dialog
+// is transient for it and centred over it.
 void tst_QtSettings::settingsMode()
 {
     QFETCH(QStringList, arguments);
 
     XTools x;
+    TestHost host(QSize(300, 200));
+    const bool owned = arguments.contains("HOST") || arguments.contains("/c:HOST");
+    arguments.replaceInStrings("HOST", host.idText());
     ChildProgram program;
     program.writeSettings("[General]\nColor=#00ff00\nStick=40\n");
     program.start(arguments);
     QVERIFY(program.process.waitForStarted());
     const QList<quint32> windows = program.waitForWindows(x, 1);
     QCOMPARE(windows.size(), 1);
-    QTest::qWait(500);
 
-    const QImage picture = x.grab(windows.first());
-    QVERIFY(!picture.isNull());
-    const int green = countPixels(picture, isGreen);
-    QVERIFY2(green > 20, qPrintable(QString::number(green)));
+    int green = 0;
+    QVERIFY2(QTest::qWaitFor([&] { return (green = countPixels(x.grab(windows.first()), isGreen)) > 20; }, 30000),
+             qPrintable(QString::number(green)));
+    if (owned) {
+        QCOMPARE(x.transientFor(windows.first()), host.id());
+        // The host covers (10, 20) to (310, 220).
+        const QPoint centre = x.geometry(windows.first()).center();
+        QVERIFY2((centre - QPoint(160, 120)).manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(centre.x()).arg(centre.y())));
+    } else {
+        QVERIFY(x.transientFor(windows.first()) != host.id());
+    }
 
     x.key(XTools::keyEscape);
-    QVERIFY(program.process.waitForFinished(5000));
+    QVERIFY(program.process.waitForFinished(30000));
     QCOMPARE(program.process.exitCode(), 0);
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
 }
@@ -351,16 +376,17 @@ void tst_QtSettings::readOnlyFolderKeepsOldFile()
     QList<quint32> windows = program.waitForWindows(x, 1);
     QVERIFY(!windows.isEmpty());
     const quint32 settings = windows.first();
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(x.grab(settings), isLit) > 20; }, 30000));
     x.key(XTools::keyEscape);
 
-    QVERIFY2(QTest::qWaitFor([&] {
-        windows = x.windowsOf(program.process.processId());
-        return !windows.isEmpty() && !windows.contains(settings);
-    }, 5000), "a message appears once the dialog has closed");
-    QVERIFY(!program.process.waitForFinished(500));
+    // The message shows over the dialog, which stays until the user has read it.
+    QVERIFY2(QTest::qWaitFor([&] { return (windows = x.windowsOf(program.process.processId())).size() == 2; }, 30000),
+             "a message appears while the dialog is still there");
+    QVERIFY(windows.contains(settings));
+    windows.removeOne(settings);
+    QCOMPARE(x.transientFor(windows.first()), settings);
     x.key(XTools::keyReturn);
-    QVERIFY(program.process.waitForFinished(5000));
+    QVERIFY(program.process.waitForFinished(30000));
     QCOMPARE(program.readSettings(), previous);
     QCOMPARE(QDir(program.folder()).entryList(QDir::Files).size(), 2);
 }

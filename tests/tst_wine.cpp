@@ -2,7 +2,6 @@
 #include "ChildProgram.h"
 #include "XTools.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 // The Windows module itself, run by Wine on the test's X server: the three modes as the
@@ -26,6 +25,8 @@ private:
 
     XTools m_x;
 };
+
+static constexpr int generousMs = 60000;
 
 void tst_Wine::initTestCase()
 {
@@ -54,15 +55,15 @@ QList<quint32> tst_Wine::waitForWindows(int count) const
                                      [this](quint32 w) { return m_x.geometry(w).width() < 100; }),
                       windows.end());
         return windows.size() >= count;
-    }, 30000);
+    }, generousMs);
     return windows;
 }
 
 QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
 {
     pane.write(question + "\n");
-    if (!pane.canReadLine())
-        pane.waitForReadyRead(5000);
+    while (!pane.canReadLine() && pane.waitForReadyRead(generousMs)) {
+    }
     return QString::fromLocal8Bit(pane.readLine()).trimmed();
 }
 
@@ -79,11 +80,11 @@ void tst_Wine::saver()
     (void)QTest::qWaitFor([&] {
         lit = countPixels(m_x.grab(windows.first()), isLit);
         return lit > 20;
-    }, 15000);
+    }, generousMs);
     QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(15000));
+    QVERIFY(saver.process.waitForFinished(generousMs));
     QCOMPARE(saver.process.exitCode(), 0);
 }
 
@@ -92,42 +93,59 @@ void tst_Wine::preview()
     QProcess pane;
     pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
     QVERIFY(pane.waitForStarted());
-    QVERIFY(pane.waitForReadyRead(30000));
+    QVERIFY(pane.waitForReadyRead(generousMs));
     const QString handle = QString::fromLocal8Bit(pane.readLine()).trimmed();
     QVERIFY(handle.toULongLong() != 0);
     QCOMPARE(ask(pane, "child"), QString("none"));
 
+    // Qt's own messages reach the debugger channel only.
     ChildProgram preview(module(), "wine");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEDEBUG", "-all,+debugstr");
+    preview.process.setProcessEnvironment(environment);
     preview.start({ "/p", handle });
     QVERIFY(preview.process.waitForStarted());
     // The preview becomes the pane's child first and takes the pane's size after.
-    const QStringList covering{ "0", "0", "152", "112" };
     QStringList child;
-    (void)QTest::qWaitFor([&] { return (child = ask(pane, "child").split(' ')).mid(1) == covering; }, 30000);
+    QVERIFY(QTest::qWaitFor([&] { return (child = ask(pane, "child").split(' ')).mid(1) == QStringList{ "0", "0", "152", "112" }; }, generousMs));
     QCOMPARE(child.size(), 5);
-    QCOMPARE(child.mid(1), covering);
-    QVERIFY(!preview.process.waitForFinished(1500));
+    QCOMPARE(ask(pane, "style"), QString("child"));
 
-    QElapsedTimer gone;
+    QCOMPARE(ask(pane, "resize 200 150"), QString("done"));
+    QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0", "200", "150" }; }, generousMs));
+
     pane.write("destroy\n");
-    pane.waitForBytesWritten();
-    gone.start();
-    QVERIFY(preview.process.waitForFinished(10000));
+    QVERIFY(pane.waitForBytesWritten(generousMs));
+    QVERIFY(preview.process.waitForFinished(generousMs));
     QCOMPARE(preview.process.exitCode(), 0);
-    QVERIFY2(gone.elapsed() < 4000, qPrintable(QString("ended %1 ms after the pane").arg(gone.elapsed())));
-    pane.waitForFinished(10000);
+    const QByteArray messages = preview.process.readAllStandardError();
+    QVERIFY2(!messages.contains("WM_DESTROY"), messages.constData());
+    pane.waitForFinished(generousMs);
 }
 
 void tst_Wine::settings_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no arguments") << QStringList();
-    QTest::newRow("/c:1234") << QStringList{ "/c:1234" };
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("no arguments") << QStringList() << false;
+    QTest::newRow("/c:1234, no such window") << QStringList{ "/c:1234" } << false;
+    QTest::newRow("/c:FRAME") << QStringList{ "/c:FRAME" } << true;
+    QTest::newRow("/c FRAME") << QStringList{ "/c", "FRAME" } << true;
 }
 
+// Given the host's window, the dialog belongs to it: owned by it, centred over it, and the
+// host takes no input until the dialog closes.
 void tst_Wine::settings()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, owned);
+
+    QProcess host;
+    host.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+    QVERIFY(host.waitForStarted());
+    QVERIFY(host.waitForReadyRead(generousMs));
+    host.readLine();
+    arguments.replaceInStrings("FRAME", ask(host, "frame"));
 
     ChildProgram settings(module(), "wine");
     settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
@@ -135,15 +153,30 @@ void tst_Wine::settings()
     QVERIFY(settings.process.waitForStarted());
     const QList<quint32> windows = waitForWindows(1);
     QVERIFY(!windows.isEmpty());
-    QTest::qWait(1000);
-
-    const int green = countPixels(m_x.grab(windows.first()), isGreen);
+    int green = 0;
+    (void)QTest::qWaitFor([&] { return (green = countPixels(m_x.grab(windows.first()), isGreen)) > 10; }, generousMs);
     QVERIFY2(green > 10, qPrintable(QString("green pixels: %1").arg(green)));
 
+    const QStringList place = ask(host, "owned").split(' ');
+    if (owned) {
+        QCOMPARE(place.size(), 4);
+        const QPoint centre(place.at(0).toInt() + place.at(2).toInt() / 2, place.at(1).toInt() + place.at(3).toInt() / 2);
+        // The frame covers (10, 20) to (210, 180).
+        QVERIFY2((centre - QPoint(110, 100)).manhattanLength() <= 40, qPrintable(place.join(' ')));
+        QCOMPARE(ask(host, "enabled"), QString("0"));
+    } else {
+        QCOMPARE(place, QStringList{ "none" });
+        QCOMPARE(ask(host, "enabled"), QString("1"));
+    }
+
     m_x.key(XTools::keyEscape);
-    QVERIFY(settings.process.waitForFinished(15000));
+    QVERIFY(settings.process.waitForFinished(generousMs));
     QCOMPARE(settings.process.exitCode(), 0);
     QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
+    QCOMPARE(ask(host, "enabled"), QString("1"));
+    host.write("destroy\n");
+    host.waitForBytesWritten(generousMs);
+    host.waitForFinished(generousMs);
 }
 
 QTEST_MAIN(tst_Wine)

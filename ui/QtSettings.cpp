@@ -110,7 +110,7 @@ void QtSettings::done(int result)
     QDialog::done(result);
 }
 
-void QtSettings::belongTo(const HostWindow &owner)
+void QtSettings::showOver(const HostWindow &owner)
 {
     m_owner = owner;
     m_ownerWindow.reset(QWindow::fromWinId(WId(owner.handle())));
@@ -122,6 +122,8 @@ void QtSettings::belongTo(const HostWindow &owner)
     const qreal ratio = devicePixelRatioF();
     const QRectF host(QPointF(device.topLeft()) / ratio, QSizeF(device.size()) / ratio);
     move(host.center().toPoint() - rect().center());
+    show();
+    owner.own(winId());
 }
 
 void QtSettings::showEvent(QShowEvent *event)
@@ -135,8 +137,9 @@ int QtSettings::run(const QString &ownerHandleText)
     QtSettings settings;
     const HostWindow owner = HostWindow::fromText(ownerHandleText);
     if (owner.exists())
-        settings.belongTo(owner);
-    settings.show();
+        settings.showOver(owner);
+    else
+        settings.show();
     return QApplication::exec();
 }
 

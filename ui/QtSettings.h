@@ -23,9 +23,9 @@ public:
     // handle names, if any; returns the exit code.
     static int run(const QString &ownerHandleText = QString());
 
-    // Makes the dialog a window of the host's: above it, centred over it, and the host
+    // Shows the dialog as a window of the host's: above it, centred over it, and the host
     // kept from input until the dialog closes.
-    void belongTo(const HostWindow &owner);
+    void showOver(const HostWindow &owner);
 
     // Saves the settings as the dialog closes, however it is closed; a failed save is
     // reported while the dialog is still there.

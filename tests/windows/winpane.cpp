@@ -4,6 +4,12 @@
 //   "pane"    the pane's client rectangle on the screen: x y width height
 //   "child"   the pane's first child window: handle x y width height (relative to the
 //             pane's client area), or "none"
+//   "style"   whether the pane's first child is a true child: "child" when it has the
+//             child style and the pane as its parent, else "popup"
+//   "resize W H" gives the pane that client size
+//   "frame"   the handle of the window that holds the pane, for a dialog to belong to
+//   "owned"   the first visible window owned by the frame: x y width height, or "none"
+//   "enabled" whether the frame takes input: 1 or 0
 //   "destroy" destroys the window and the pane, and ends.
 #include <windows.h>
 
@@ -27,6 +33,8 @@ static void answer()
 {
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
+        int width = 0;
+        int height = 0;
         if (std::strncmp(line, "pane", 4) == 0) {
             RECT client;
             GetClientRect(g_pane, &client);
@@ -44,6 +52,31 @@ static void answer()
                 std::printf("%llu %ld %ld %ld %ld\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
             }
+        } else if (std::strncmp(line, "style", 5) == 0) {
+            HWND child = GetWindow(g_pane, GW_CHILD);
+            const LONG_PTR style = child ? GetWindowLongPtrW(child, GWL_STYLE) : 0;
+            const bool isChild = (style & WS_CHILD) && !(style & WS_POPUP) && GetParent(child) == g_pane;
+            std::printf("%s\n", isChild ? "child" : "popup");
+        } else if (std::sscanf(line, "resize %d %d", &width, &height) == 2) {
+            SetWindowPos(g_pane, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            std::printf("done\n");
+        } else if (std::strncmp(line, "frame", 5) == 0) {
+            std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(g_frame)));
+        } else if (std::strncmp(line, "owned", 5) == 0) {
+            HWND owned = nullptr;
+            EnumWindows([](HWND window, LPARAM found) -> BOOL {
+                if (GetWindow(window, GW_OWNER) != g_frame || !IsWindowVisible(window))
+                    return TRUE;
+                *reinterpret_cast<HWND *>(found) = window;
+                return FALSE;
+            }, reinterpret_cast<LPARAM>(&owned));
+            RECT rect;
+            if (owned && GetWindowRect(owned, &rect))
+                std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+            else
+                std::printf("none\n");
+        } else if (std::strncmp(line, "enabled", 7) == 0) {
+            std::printf("%d\n", IsWindowEnabled(g_frame) ? 1 : 0);
         } else if (std::strncmp(line, "destroy", 7) == 0) {
             PostMessageW(g_frame, WM_CLOSE, 0, 0);
             return;

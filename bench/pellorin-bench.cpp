@@ -6,6 +6,7 @@
 #include "BareWidget.h"
 #include "scene/QtStick.h"
 #include "tests/ResidentSize.h"
+#include "tests/TestHost.h"
 #include "tests/XTools.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -269,6 +271,54 @@ void processes(const Settings &settings, QList<Figure> &figures)
             << Figure{ "quit_ms", median(quit), "key press to process exit, Pellorin /s (ms)", "<= 25" };
 }
 
+// CPU time of another process so far, from /proc (user and system, fields 14 and 15).
+double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+void runEventsFor(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuPerSecond(qint64 pid, int seconds)
+{
+    const double before = processCpuSeconds(pid);
+    runEventsFor(seconds);
+    return (processCpuSeconds(pid) - before) / seconds;
+}
+
+// A preview in a 152x112 pane, measured while the pane shows and while it is unmapped.
+void hiddenPreview(const Settings &settings, QList<Figure> &figures)
+{
+    XTools x;
+    TestHost host(QSize(152, 112));
+    QProcess preview;
+    preview.start(PELLORIN_PROGRAM, { "/p", host.idText() });
+    preview.waitForStarted();
+    QElapsedTimer clock;
+    clock.start();
+    while (x.children(host.id()).isEmpty() && clock.elapsed() < 20000)
+        runEventsFor(0);
+    runEventsFor(1);
+    const int seconds = settings.quick ? 1 : 10;
+    const double visible = cpuPerSecond(preview.processId(), seconds);
+    host.command("unmap");
+    const double hidden = cpuPerSecond(preview.processId(), seconds);
+    host.destroy();
+    preview.waitForFinished(10000);
+    figures << Figure{ "preview_cpu", visible, "CPU per second of a 152x112 preview (s/s)", "" }
+            << Figure{ "hidden_cpu_ratio", visible > 0 ? hidden / visible : 0, "the same with the pane unmapped / shown", "<= 0.05" };
+}
+
 void print(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
@@ -299,6 +349,7 @@ int main(int argc, char **argv)
     const quint64 allocations = paintAllocations(figures);
     pacing(settings, figures);
     processes(settings, figures);
+    hiddenPreview(settings, figures);
     print(figures);
     return allocations == 0 ? 0 : 1;
 }

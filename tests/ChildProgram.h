@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pixels.h"
 #include "XTools.h"
 
 #include <QDir>
@@ -53,6 +54,17 @@ public:
         QList<quint32> windows;
         (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, 10000);
         return windows;
+    }
+
+    // Waits until each of the windows shows a drawn scene, so that the program is ready
+    // for the user's input.
+    static bool waitForScenes(const XTools &x, const QList<quint32> &windows)
+    {
+        for (quint32 window : windows) {
+            if (!QTest::qWaitFor([&] { return countPixels(x.grab(window), isLit) > 0; }, 30000))
+                return false;
+        }
+        return true;
     }
 
     void start(const QStringList &arguments)

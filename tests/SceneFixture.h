@@ -2,6 +2,8 @@
 
 #include "scene/QtStick.h"
 
+#include <QtTest>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +16,14 @@ public:
     using QtStick::QtStick;
     using QtStick::setTime;
 };
+
+// Shows a scene at the given size and waits until it is on the screen.
+inline bool showScene(QtStick &scene, const QSize &size)
+{
+    scene.resize(size);
+    scene.show();
+    return QTest::qWaitForWindowExposed(&scene);
+}
 
 // The settings file beside the test program, where its scenes read it.
 namespace SettingsFile {

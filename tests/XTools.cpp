@@ -75,6 +75,13 @@ QByteArray XTools::property(quint32 window, const char *name, quint32 type) cons
                       xcb_get_property_value_length(answer.get()));
 }
 
+quint32 XTools::selectionOwner(const char *selection) const
+{
+    auto answer = reply(xcb_get_selection_owner_reply(
+        m_connection, xcb_get_selection_owner(m_connection, atom(m_connection, selection)), nullptr));
+    return answer ? answer->owner : 0;
+}
+
 quint32 XTools::transientFor(quint32 window) const
 {
     const QByteArray value = property(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);

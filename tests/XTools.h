@@ -20,6 +20,8 @@ public:
     QList<quint32> windowsOfClass(const QByteArray &resourceClass) const;
     QList<quint32> children(quint32 window) const;
     quint32 parent(quint32 window) const;
+    // The window that owns the selection of that name (CLIPBOARD, PRIMARY), or 0.
+    quint32 selectionOwner(const char *selection) const;
     // The window a top-level window is transient for (WM_TRANSIENT_FOR), or 0.
     quint32 transientFor(quint32 window) const;
     // Geometry relative to the parent window; null when the window does not exist.

@@ -1,6 +1,7 @@
 #include "ArgumentLists.h"
 #include "ChildProgram.h"
 #include "XTools.h"
+#include "app/QtPreview.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -62,7 +63,7 @@ void tst_Dispatch::generatedCommandLines()
     QVERIFY(program.process.waitForStarted());
 
     if (mode == CommandLine::Preview) {
-        QVERIFY(program.process.waitForFinished(3000));
+        QVERIFY(program.process.waitForFinished(QtPreview::paneWaitMs + 30000));
         QCOMPARE(program.process.exitCode(), 1);
         return;
     }
@@ -70,7 +71,8 @@ void tst_Dispatch::generatedCommandLines()
     const int windowCount = mode == CommandLine::Saver ? 2 : 1;
     const QList<quint32> windows = program.waitForWindows(m_x, windowCount);
     QCOMPARE(windows.size(), windowCount);
-    QTest::qWait(200);
+    // Once every window shows its scene, the program has shown all it will show.
+    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     QCOMPARE(m_x.windowsOf(program.process.processId()).size(), windowCount);
     QList<QRect> screens;
     for (QScreen *screen : QGuiApplication::screens())
@@ -79,7 +81,7 @@ void tst_Dispatch::generatedCommandLines()
         QCOMPARE(screens.contains(m_x.geometry(window)), mode == CommandLine::Saver);
 
     m_x.key(mode == CommandLine::Saver ? XTools::keyA : XTools::keyEscape);
-    QVERIFY(program.process.waitForFinished(5000));
+    QVERIFY(program.process.waitForFinished(30000));
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
     QCOMPARE(QFile::exists(program.settingsPath()), mode == CommandLine::Settings);

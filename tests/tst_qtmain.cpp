@@ -52,16 +52,14 @@ void tst_QtMain::cleanup()
     delete m_window;
 }
 
+// The action's events are handled while it runs; a saver that they end has asked the
+// event loop to quit before the loop can run the next timer, which tells that it did not.
 bool tst_QtMain::endsSaver(const std::function<void()> &action)
 {
-    QTimer deliver;
-    deliver.setSingleShot(true);
-    QObject::connect(&deliver, &QTimer::timeout, action);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(42); });
-    deliver.start(0);
-    giveUp.start(500);
+    QTimer::singleShot(0, [action] {
+        action();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(42); });
+    });
     return QApplication::exec() == 0;
 }
 

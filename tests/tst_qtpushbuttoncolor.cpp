@@ -73,8 +73,8 @@ void tst_QtPushButtonColor::keyboardAndClickOpenNothing()
 
     m_button->setFocus();
     QTest::keyClick(m_button, Qt::Key_Space);
+    // A colour dialog would be modal: it would be open, and answered, inside the click.
     m_button->click();
-    QTest::qWait(100);
 
     QCOMPARE(clicks.count(), 2);
     QCOMPARE(user.seen(), 0);

@@ -30,6 +30,7 @@ private slots:
     void picture();
     void firstFrameClock();
     void rebuildsDoNotGrow();
+    void onlyFrameTimerPaints();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -126,9 +127,7 @@ void tst_QtStick::offsets()
 
     writeIni("[General]\nColor=#ffffff\nStick=" + QByteArray::number(count) + "\n");
     TestScene scene;
-    scene.resize(160, 120);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(160, 120)));
 
     QCOMPARE(scene.sticks().size(), count);
     for (int i = 0; i < count; ++i)
@@ -142,9 +141,7 @@ void tst_QtStick::noSticksStillRepaints()
 {
     writeIni("[General]\nColor=#ffffff\nStick=0\n");
     TestScene scene;
-    scene.resize(160, 120);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(160, 120)));
     QVERIFY(scene.sticks().isEmpty());
 
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
@@ -155,9 +152,7 @@ void tst_QtStick::noSticksStillRepaints()
 void tst_QtStick::setCountRebuildsEvenWhenUnchanged()
 {
     TestScene scene;
-    scene.resize(160, 120);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(160, 120)));
     const QSharedPointer<QvStick> first = scene.sticks().first();
     scene.setCount(50);
     QCOMPARE(scene.sticks().size(), 50);
@@ -199,18 +194,14 @@ void tst_QtStick::rebuildBeforeShown()
     scene.setCount(3);
     scene.setColor(Qt::blue);
     QVERIFY(scene.sticks().isEmpty());
-    scene.resize(160, 120);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(160, 120)));
     QCOMPARE(scene.sticks().size(), 3);
 }
 
 void tst_QtStick::resizeRestartsSticks()
 {
     TestScene scene;
-    scene.resize(160, 120);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(160, 120)));
     QCOMPARE(scene.sticks().first()->halfLength(), 8.0);
 
     scene.resize(300, 200);
@@ -240,21 +231,19 @@ void tst_QtStick::picture()
     TestScene scene;
     scene.setCount(1);
     scene.setColor(QColor(0, 255, 0));
-    scene.resize(400, 300);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(400, 300)));
     const QvStick &stick = *scene.sticks().first();
 
     // Wait for a frame in which the whole stick is well inside the scene.
     QPointF position;
     QImage image;
     auto inside = [&position] { return std::abs(position.x()) < 160 && std::abs(position.y()) < 110; };
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
+    for (int frame = 0; frame < 400; ++frame) {
         position = stick.position();
         image = scene.grabFramebuffer();
-        if (inside())
+        if (inside() || !frames.wait(30000))
             break;
-        QTest::qWait(25);
     }
     QVERIFY(inside());
 
@@ -278,6 +267,7 @@ void tst_QtStick::firstFrameClock()
 {
     TestScene scene;
     QCOMPARE(scene.time(), 0.0);
+    // Time that passes before the first frame is what this test is about.
     QTest::qWait(100);
     scene.resize(160, 120);
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
@@ -306,9 +296,7 @@ static int liveBuffers(QOpenGLFunctions &gl)
 void tst_QtStick::rebuildsDoNotGrow()
 {
     TestScene scene;
-    scene.resize(120, 90);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(120, 90)));
     QRandomGenerator random(77);
 
     auto change = [&](int step) {
@@ -340,6 +328,44 @@ void tst_QtStick::rebuildsDoNotGrow()
     QCOMPARE(liveBuffers(*gl) - 3 * scene.count(), otherBuffers);
     if (residentSizeMeansSomething)
         QVERIFY2(residentKb() - resident < 16 * 1024, qPrintable(QString("grew by %1 KiB").arg(residentKb() - resident)));
+}
+
+namespace {
+// Counts the requests to repaint that reach a window.
+class UpdateRequests : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+};
+}
+
+// A timer of a subclass's own (the preview's pane check) reaches the scene's timerEvent
+// too, and must not paint a frame.
+void tst_QtStick::onlyFrameTimerPaints()
+{
+    TestScene scene;
+    QVERIFY(showScene(scene, QSize(160, 120)));
+    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait(30000));
+    QCoreApplication::sendPostedEvents();
+
+    UpdateRequests requests;
+    scene.installEventFilter(&requests);
+    QTimerEvent foreign(scene.startTimer(60000));
+    QCoreApplication::sendEvent(&scene, &foreign);
+    QCoreApplication::sendPostedEvents(&scene, QEvent::UpdateRequest);
+    QCOMPARE(requests.count, 0);
+
+    scene.update();
+    QCoreApplication::sendPostedEvents(&scene, QEvent::UpdateRequest);
+    QCOMPARE(requests.count, 1);
 }
 
 int main(int argc, char **argv)

@@ -251,9 +251,7 @@ static QImage renderStick(TestScene &scene, QvStick &stick)
 static bool showWithoutSticks(TestScene &scene, const QSize &size)
 {
     scene.setCount(0);
-    scene.resize(size);
-    scene.show();
-    if (!QTest::qWaitForWindowExposed(&scene))
+    if (!showScene(scene, size))
         return false;
     scene.makeCurrent();
     return true;
@@ -304,9 +302,7 @@ void tst_QvStick::paintLeavesGlStateAsFound()
 {
     TestScene scene;
     scene.setCount(1);
-    scene.resize(200, 150);
-    scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
+    QVERIFY(showScene(scene, QSize(200, 150)));
     scene.makeCurrent();
     QvStick &stick = *scene.sticks().first();
     QVERIFY(stick.hasBuffers());

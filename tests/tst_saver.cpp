@@ -59,9 +59,9 @@ void tst_Saver::windowPerScreen()
     std::sort(screens.begin(), screens.end(), [](QRect a, QRect b) { return a.width() < b.width(); });
     QCOMPARE(geometries, screens);
 
-    QTest::qWait(300);
+    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     input(m_x);
-    QVERIFY(saver.process.waitForFinished(5000));
+    QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(saver.process.exitCode(), 0);
     QVERIFY(m_x.windowsOf(saver.process.processId()).isEmpty());
@@ -72,14 +72,20 @@ void tst_Saver::snapshotKeepsRunning()
     ChildProgram saver;
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
-    QCOMPARE(saver.waitForWindows(m_x, 2).size(), 2);
+    const QList<quint32> windows = saver.waitForWindows(m_x, 2);
+    QCOMPARE(windows.size(), 2);
 
-    QTest::qWait(300);
+    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
+    const quint32 before = m_x.selectionOwner("CLIPBOARD");
     m_x.key(XTools::keyS);
-    QVERIFY(!saver.process.waitForFinished(1000));
+    // The saver takes the clipboard for its picture, and draws on.
+    QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, 30000));
+    const QImage picture = m_x.grab(windows.first());
+    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != picture; }, 30000));
+    QCOMPARE(saver.process.state(), QProcess::Running);
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(5000));
+    QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.process.exitCode(), 0);
 }
 
@@ -91,15 +97,16 @@ void tst_Saver::storedColour()
     QVERIFY(saver.process.waitForStarted());
     const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);
-    QTest::qWait(500);
 
-    const QImage picture = m_x.grab(windows.first());
-    QVERIFY(!picture.isNull());
-    QVERIFY(countPixels(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50);
+    QImage picture;
+    QVERIFY(QTest::qWaitFor([&] {
+        picture = m_x.grab(windows.first());
+        return countPixels(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50;
+    }, 30000));
     QCOMPARE(countPixels(picture, [](QRgb p) { return qGreen(p) > 40 || qBlue(p) > 40; }), 0);
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(5000));
+    QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.readSettings(), QByteArray("[General]\nColor=#ff0000\nStick=30\n"));
 }
 

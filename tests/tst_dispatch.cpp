@@ -16,6 +16,8 @@ class tst_Dispatch : public QObject
 private slots:
     void generatedCommandLines_data();
     void generatedCommandLines();
+    void platformWithoutWindows_data();
+    void platformWithoutWindows();
 
 private:
     XTools m_x;
@@ -85,6 +87,38 @@ void tst_Dispatch::generatedCommandLines()
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
     QCOMPARE(QFile::exists(program.settingsPath()), mode == CommandLine::Settings);
+}
+
+void tst_Dispatch::platformWithoutWindows_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("arguments");
+    for (const char *platform : { "offscreen", "minimal" }) {
+        QTest::addRow("%s, saver", platform) << platform << QStringList{ "/s" };
+        QTest::addRow("%s, settings", platform) << platform << QStringList();
+        QTest::addRow("%s, settings for a host", platform) << platform << QStringList{ "/c:123" };
+        QTest::addRow("%s, preview (crashed)", platform) << platform << QStringList{ "/p", "123" };
+    }
+}
+
+// Where no window can be seen or take input, or no other program's window named, the
+// program neither hangs nor crashes: it says why and ends with exit code 1.
+void tst_Dispatch::platformWithoutWindows()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+
+    ChildProgram program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    program.process.setProcessEnvironment(environment);
+    program.start(arguments);
+    QVERIFY(program.process.waitForFinished(30000));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 1);
+    const QByteArray message = program.process.readAllStandardError();
+    QCOMPARE(message.count('\n'), 1);
+    QVERIFY2(message.startsWith("Pellorin: "), message.constData());
 }
 
 QTEST_MAIN(tst_Dispatch)

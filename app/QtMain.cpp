@@ -36,8 +36,10 @@ int QtMain::run(const QList<QScreen *> &screens)
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
     QtStick::keyPressEvent(event);
+    // The framebuffer may carry an alpha channel that is zero where nothing was drawn; a
+    // snapshot is opaque, whatever format a pasting program asks for.
     if (event->key() == Qt::Key_S)
-        QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
+        QGuiApplication::clipboard()->setImage(grabFramebuffer().convertToFormat(QImage::Format_RGB32), QClipboard::Clipboard);
     else
         QCoreApplication::quit();
 }

@@ -162,6 +162,7 @@ void tst_QtMain::snapshot()
     const QImage first = clipboard->image();
     QCOMPARE(first.size(), QSize(200, 150));
     QVERIFY2(first.pixel(1, 1) == qRgb(0, 0, 0), "black background");
+    QVERIFY2(!first.hasAlphaChannel(), "opaque");
     QVERIFY2(countPixels(first, isLit) > 20, "white sticks on the snapshot");
 
     QVERIFY(!endsSaver([this] { QTest::keyPress(m_window->windowHandle(), Qt::Key_S); }));

@@ -69,6 +69,13 @@ QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
 
 void tst_Wine::saver()
 {
+    // A program to read the clipboard, started first so that the saver covers it.
+    QProcess reader;
+    reader.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+    QVERIFY(reader.waitForStarted());
+    QVERIFY(reader.waitForReadyRead(generousMs));
+    reader.readLine();
+
     ChildProgram saver(module(), "wine");
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
@@ -82,6 +89,16 @@ void tst_Wine::saver()
         return lit > 20;
     }, generousMs);
     QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
+
+    // The snapshot is opaque in the format that keeps alpha, as it is in the others.
+    m_x.key(XTools::keyS);
+    QStringList picture;
+    (void)QTest::qWaitFor([&] { return (picture = ask(reader, "clipboard").split(' ')).size() == 4; }, generousMs);
+    QCOMPARE(picture.size(), 4);
+    QVERIFY2(picture.at(2).toInt() > 20 && picture.at(3) == "0", qPrintable(picture.join(' ')));
+    reader.write("destroy\n");
+    reader.waitForBytesWritten(generousMs);
+    reader.waitForFinished(generousMs);
 
     m_x.key(XTools::keyA);
     QVERIFY(saver.process.waitForFinished(generousMs));

@@ -10,10 +10,14 @@
 //   "frame"   the handle of the window that holds the pane, for a dialog to belong to
 //   "owned"   the first visible window owned by the frame: x y width height, or "none"
 //   "enabled" whether the frame takes input: 1 or 0
+//   "clipboard" the picture on the clipboard as CF_DIBV5: "width height lit transparent",
+//             the counts of pixels brighter than dark grey and of pixels whose alpha is
+//             not 255, or "none"
 //   "destroy" destroys the window and the pane, and ends.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -27,6 +31,41 @@ static LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Reads the picture as a program that keeps alpha would: 24-bit pixels are opaque, and
+// 32-bit ones carry alpha where the header gives an alpha mask.
+static void describeClipboard()
+{
+    if (!OpenClipboard(nullptr)) {
+        std::printf("none\n");
+        return;
+    }
+    HANDLE data = GetClipboardData(CF_DIBV5);
+    const auto *header = data ? static_cast<const BITMAPV5HEADER *>(GlobalLock(data)) : nullptr;
+    if (!header || (header->bV5BitCount != 24 && header->bV5BitCount != 32)) {
+        std::printf("none\n");
+    } else {
+        const int bytes = header->bV5BitCount / 8;
+        const long width = header->bV5Width;
+        const long height = std::labs(header->bV5Height);
+        const long stride = (width * bytes + 3) & ~3L;
+        const auto *pixels = reinterpret_cast<const unsigned char *>(header) + header->bV5Size;
+        const bool hasAlpha = bytes == 4 && header->bV5AlphaMask != 0;
+        long lit = 0;
+        long transparent = 0;
+        for (long y = 0; y < height; ++y) {
+            for (long x = 0; x < width; ++x) {
+                const unsigned char *p = pixels + y * stride + x * bytes;
+                lit += (p[0] > 60 || p[1] > 60 || p[2] > 60);
+                transparent += hasAlpha && p[3] != 255;
+            }
+        }
+        std::printf("%ld %ld %ld %ld\n", width, height, lit, transparent);
+    }
+    if (data)
+        GlobalUnlock(data);
+    CloseClipboard();
 }
 
 static void answer()
@@ -77,6 +116,8 @@ static void answer()
                 std::printf("none\n");
         } else if (std::strncmp(line, "enabled", 7) == 0) {
             std::printf("%d\n", IsWindowEnabled(g_frame) ? 1 : 0);
+        } else if (std::strncmp(line, "clipboard", 9) == 0) {
+            describeClipboard();
         } else if (std::strncmp(line, "destroy", 7) == 0) {
             PostMessageW(g_frame, WM_CLOSE, 0, 0);
             return;

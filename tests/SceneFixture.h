@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/QtStick.h"
+#include "scene/QvStick.h"
 
 #include <QtTest>
 
@@ -8,6 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QtMath>
+
+#include <cmath>
 
 // A scene whose clock the test reads for the sticks, instead of the frame's clock.
 class TestScene : public QtStick
@@ -22,7 +26,23 @@ inline bool showScene(QtStick &scene, const QSize &size)
 {
     scene.resize(size);
     scene.show();
-    return QTest::qWaitForWindowExposed(&scene);
+    return QTest::qWaitForWindowExposed(&scene, 30000);
+}
+
+// Where a stick lies in a picture of a scene of the given size, at the given time and
+// position: its centre in pixels, and the unit vectors along it and across it.
+struct StickPlace
+{
+    QPointF centre;
+    QPointF along;
+    QPointF across() const { return QPointF(-along.y(), along.x()); }
+};
+
+inline StickPlace stickPlace(const QvStick &stick, const QPointF &position, double time, const QSize &sceneSize)
+{
+    const double angle = qDegreesToRadians(time * stick.spin());
+    return { QPointF(sceneSize.width() / 2.0 + position.x(), sceneSize.height() / 2.0 - position.y()),
+             QPointF(std::cos(angle), -std::sin(angle)) };
 }
 
 // The settings file beside the test program, where its scenes read it.

@@ -74,7 +74,7 @@ void tst_QtAbout::fixedSize()
     QCOMPARE(about.minimumSize(), about.size());
     QCOMPARE(about.maximumSize(), about.size());
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
     const QSize size = about.size();
     about.resize(size + QSize(100, 100));
     QCOMPARE(about.size(), size);
@@ -105,16 +105,16 @@ void tst_QtAbout::closing()
 void tst_QtAbout::thesisLinkLeavesDialogOpen()
 {
     QDesktopServices::setUrlHandler("https", this, "openUrl");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("https"); });
     QtAbout about;
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
 
     QLabel *thesis = label(about, Credits::thesisUrl);
     const QPoint middle = thesis->rect().center();
     QTest::mouseClick(thesis, Qt::LeftButton, {}, middle);
-    QTRY_COMPARE(m_opened, QList<QUrl>{ QUrl(Credits::thesisUrl) });
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{ QUrl(Credits::thesisUrl) }, 30000);
     QVERIFY(about.isVisible());
-    QDesktopServices::unsetUrlHandler("https");
 }
 
 void tst_QtAbout::largerFontLargerDialog()

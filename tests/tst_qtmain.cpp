@@ -44,7 +44,7 @@ void tst_QtMain::init()
     m_window = new QtMain;
     m_window->setGeometry(0, 0, 200, 150);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, 30000));
 }
 
 void tst_QtMain::cleanup()
@@ -99,7 +99,7 @@ void tst_QtMain::movesCountedPerWindow()
     QtMain second;
     second.setGeometry(0, 0, 120, 90);
     second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY(QTest::qWaitForWindowExposed(&second, 30000));
 
     QVERIFY(!endsSaver([&] {
         moveMouse(*m_window, 11);

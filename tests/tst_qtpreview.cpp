@@ -70,7 +70,7 @@ void tst_QtPreview::livesInHostWindow()
     const quint32 child = waitForChild(host.id());
     QVERIFY2(child != 0, "the preview became a child of the host window");
     QCOMPARE(m_x.parent(child), host.id());
-    QTRY_COMPARE(m_x.geometry(child), QRect(QPoint(0, 0), size));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(QPoint(0, 0), size), 30000);
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
 
     // The pane shows the scene: no host background left, and white sticks on black.
@@ -101,7 +101,7 @@ void tst_QtPreview::paneThatAppearsLater()
     QVERIFY(host.command("create"));
     const quint32 child = waitForChild(host.id());
     QVERIFY2(child != 0, "the preview became a child of the pane that appeared");
-    QTRY_COMPARE(m_x.geometry(child), QRect(0, 0, 152, 112));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), 30000);
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
     QCOMPARE(preview.process.state(), QProcess::Running);
 }

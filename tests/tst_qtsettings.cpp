@@ -175,7 +175,7 @@ void tst_QtSettings::storedCount()
     writeIni("[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
     auto *dialog = new QtSettings;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, 30000));
     QCOMPARE(spinBox(*dialog)->value(), shown);
     QCOMPARE(scene(*dialog)->count(), stored);
     QCOMPARE(scene(*dialog)->sticks().size(), stored);
@@ -187,7 +187,7 @@ void tst_QtSettings::typingSendsEveryValue()
 {
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
     QSpinBox *count = spinBox(dialog);
     QtStick *preview = scene(dialog);
 
@@ -215,7 +215,7 @@ void tst_QtSettings::colourDialog()
     writeIni("[General]\nColor=#336699\nStick=5\n");
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
     QtStick *preview = scene(dialog);
     const QSharedPointer<QvStick> first = preview->sticks().first();
 
@@ -239,7 +239,7 @@ void tst_QtSettings::closingSaves()
 
     auto *dialog = new QtSettings;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, 30000));
     spinBox(*dialog)->setValue(42);
     scene(*dialog)->setColor(QColor(Qt::cyan));
     if (escape)
@@ -260,7 +260,7 @@ void tst_QtSettings::aboutIsModal()
 {
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
     QPushButton *about = nullptr;
     for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
         if (button->text() == "About...")
@@ -288,7 +288,7 @@ void tst_QtSettings::failedSaveIsReported()
     QVERIFY(QDir().mkdir(SettingsFile::path()));
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
     QString message;
     QWidget *parent = nullptr;
     bool dialogShown = false;

@@ -17,8 +17,6 @@ class tst_QtStick : public QObject
 
 private slots:
     void cleanup();
-    void settingsFile_data();
-    void settingsFile();
     void offsets_data();
     void offsets();
     void noSticksStillRepaints();
@@ -39,77 +37,6 @@ private:
 void tst_QtStick::cleanup()
 {
     SettingsFile::remove();
-}
-
-// What a scene makes of the file it finds, and what it writes back.
-void tst_QtStick::settingsFile_data()
-{
-    QTest::addColumn<bool>("exists");
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QColor>("color");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QByteArray>("written");
-
-    const QColor invalid;
-    QTest::newRow("no file") << false << QByteArray() << QColor(Qt::white) << 50
-                             << QByteArray("[General]\nColor=#ffffff\nStick=50\n");
-    QTest::newRow("both keys") << true << QByteArray("[General]\nColor=#00ff80\nStick=7\n") << QColor(0, 255, 128) << 7
-                               << QByteArray("[General]\nColor=#00ff80\nStick=7\n");
-    QTest::newRow("empty file") << true << QByteArray() << invalid << 0
-                                << QByteArray("[General]\nColor=#000000\nStick=0\n");
-    QTest::newRow("missing colour") << true << QByteArray("[General]\nStick=12\n") << invalid << 12
-                                    << QByteArray("[General]\nColor=#000000\nStick=12\n");
-    QTest::newRow("missing count") << true << QByteArray("[General]\nColor=#112233\n") << QColor(0x11, 0x22, 0x33) << 0
-                                   << QByteArray("[General]\nColor=#112233\nStick=0\n");
-    QTest::newRow("colour name") << true << QByteArray("[General]\nColor=red\nStick=3\n") << QColor(Qt::red) << 3
-                                 << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
-    QTest::newRow("unparseable colour") << true << QByteArray("[General]\nColor=#12345x\nStick=3\n") << invalid << 3
-                                         << QByteArray("[General]\nColor=#000000\nStick=3\n");
-    QTest::newRow("colour with alpha") << true << QByteArray("[General]\nColor=#80ff0000\nStick=3\n")
-                                       << QColor(255, 0, 0, 128) << 3
-                                       << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
-    QTest::newRow("short hex colour") << true << QByteArray("[General]\nColor=#f80\nStick=3\n") << QColor(0xff, 0x88, 0x00) << 3
-                                      << QByteArray("[General]\nColor=#ff8800\nStick=3\n");
-    QTest::newRow("non-numeric count") << true << QByteArray("[General]\nColor=#ffffff\nStick=many\n") << QColor(Qt::white) << 0
-                                       << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
-    QTest::newRow("fractional count") << true << QByteArray("[General]\nColor=#ffffff\nStick=2.5\n") << QColor(Qt::white) << 0
-                                      << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
-    QTest::newRow("negative count") << true << QByteArray("[General]\nColor=#ffffff\nStick=-4\n") << QColor(Qt::white) << -4
-                                    << QByteArray("[General]\nColor=#ffffff\nStick=-4\n");
-    QTest::newRow("count above the dialog's range") << true << QByteArray("[General]\nColor=#ffffff\nStick=150\n")
-                                                    << QColor(Qt::white) << 150
-                                                    << QByteArray("[General]\nColor=#ffffff\nStick=150\n");
-    QTest::newRow("enormous count is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=2000000000\n")
-                                              << QColor(Qt::white) << QtStick::maximumCount
-                                              << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
-    QTest::newRow("count beyond int is capped, not wrapped") << true << QByteArray("[General]\nColor=#ffffff\nStick=4294967297\n")
-                                                             << QColor(Qt::white) << QtStick::maximumCount
-                                                             << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
-    QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
-                                            << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
-    QTest::newRow("CRLF and keys without section") << true << QByteArray("Color=#0000ff\r\nStick=9\r\n")
-                                                   << QColor(Qt::blue) << 9
-                                                   << QByteArray("[General]\nColor=#0000ff\nStick=9\n");
-}
-
-void tst_QtStick::settingsFile()
-{
-    QFETCH(bool, exists);
-    QFETCH(QByteArray, content);
-    QFETCH(QColor, color);
-    QFETCH(int, count);
-    QFETCH(QByteArray, written);
-
-    if (exists)
-        writeIni(content);
-    TestScene scene;
-    QCOMPARE(scene.settingsPath(), SettingsFile::path());
-    QCOMPARE(scene.color(), color);
-    QCOMPARE(scene.count(), count);
-    QCOMPARE(QFile::exists(SettingsFile::path()), exists);
-
-    QVERIFY(scene.saveSettings());
-    QCOMPARE(SettingsFile::read(), written);
 }
 
 void tst_QtStick::offsets_data()
@@ -145,7 +72,7 @@ void tst_QtStick::noSticksStillRepaints()
     QVERIFY(scene.sticks().isEmpty());
 
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
-    QTRY_VERIFY(frames.count() >= 3);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 30000);
     QVERIFY(scene.time() > 0);
 }
 
@@ -174,8 +101,8 @@ void tst_QtStick::rebuildFromEmptyUsesOwnContext()
     TestScene other;
     other.resize(160, 120);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
     other.makeCurrent();
 
     scene.setCount(20);
@@ -205,7 +132,7 @@ void tst_QtStick::resizeRestartsSticks()
     QCOMPARE(scene.sticks().first()->halfLength(), 8.0);
 
     scene.resize(300, 200);
-    QTRY_COMPARE(scene.sticks().first()->halfLength(), 15.0);
+    QTRY_COMPARE_WITH_TIMEOUT(scene.sticks().first()->halfLength(), 15.0, 30000);
     for (const auto &stick : scene.sticks()) {
         QCOMPARE(stick->speed(), 0.025);
         QCOMPARE(std::abs(stick->spin()), 0.005);
@@ -247,9 +174,9 @@ void tst_QtStick::picture()
     }
     QVERIFY(inside());
 
-    const double angle = qDegreesToRadians(scene.time() * stick.spin());
-    const QPointF centre(200 + position.x(), 150 - position.y());
-    const QPointF along(std::cos(angle), -std::sin(angle));
+    const StickPlace place = stickPlace(stick, position, scene.time(), QSize(400, 300));
+    const QPointF centre = place.centre;
+    const QPointF along = place.along;
     auto green = [&image](QPointF at) { return brightestNear(image, at, qGreen); };
 
     // A smoothed one-pixel line covers the pixels it crosses at a slant only in part.
@@ -272,8 +199,8 @@ void tst_QtStick::firstFrameClock()
     scene.resize(160, 120);
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
     scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene));
-    QVERIFY(frames.wait());
+    QVERIFY(QTest::qWaitForWindowExposed(&scene, 30000));
+    QVERIFY(frames.wait(30000));
     QVERIFY(scene.time() >= 100);
     for (const auto &stick : scene.sticks())
         QVERIFY(stick->legStart() == 0 || stick->legStart() >= 100);

@@ -345,13 +345,12 @@ void tst_QvStick::drawnAngleFollowsClock()
     QVERIFY(stick.hasBuffers());
 
     scene.setTime(time);
-    const QPointF position = stick.position();
-    const double angle = qDegreesToRadians(time * stick.spin());
+    const StickPlace place = stickPlace(stick, stick.position(), time, QSize(400, 300));
     const QImage image = renderStick(scene, stick);
 
-    const QPointF centre(200 + position.x(), 150 - position.y());
-    const QPointF along(std::cos(angle), -std::sin(angle));
-    const QPointF across(-along.y(), along.x());
+    const QPointF centre = place.centre;
+    const QPointF along = place.along;
+    const QPointF across = place.across();
     const double h = stick.halfLength();
 
     QVERIFY2(red(image, centre) > 180, "the centre has the stick's colour");

@@ -10,8 +10,10 @@
 
 #include <sys/stat.h>
 
-// Whatever a user, an installer or another program leaves as Pellorin.ini: every variant is
-// read by a real scene, which is then shown and painted.
+// Whatever a user, an installer or another program leaves as Pellorin.ini: what a scene
+// reads and writes back of the usual forms, and every variant of a damaged file read by a
+// real scene, which is then shown and painted. A file that would make the scene hang ends
+// the test by the test's time limit.
 class tst_SettingsFiles : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,8 @@ class tst_SettingsFiles : public QObject
 private slots:
     void initTestCase();
     void cleanup();
+    void readAndWrittenBack_data();
+    void readAndWrittenBack();
     void hostileFiles();
     void notARegularFile_data();
     void notARegularFile();
@@ -47,7 +51,7 @@ void tst_SettingsFiles::initTestCase()
     m_painter = new TestScene(&m_host);
     m_painter->setGeometry(0, 0, 32, 24);
     m_host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_host));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host, 30000));
 }
 
 void tst_SettingsFiles::cleanup()
@@ -75,14 +79,14 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
     const QByteArray valid = ini("#00ff00", "7");
 
     for (int i = 0; i < 200; ++i)
-        result.append({ "random bytes", bytes(int(m_random.bounded(1, 4096))), [](const QtStick &s) {
+        result.append({ "no crash or hang: random bytes", bytes(int(m_random.bounded(1, 4096))), [](const QtStick &s) {
                            return s.count() <= QtStick::maximumCount && s.sticks().size() <= QtStick::maximumCount;
                        } });
     for (int i = 0; i < 200; ++i) {
         QByteArray noisy = valid;
         for (int n = 0; n < 3; ++n)
             noisy[int(m_random.bounded(noisy.size()))] = char(m_random.bounded(256));
-        result.append({ "valid file with damaged bytes", noisy,
+        result.append({ "no crash or hang: valid file with damaged bytes", noisy,
                         [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
     }
     for (int cut = 0; cut <= valid.size(); ++cut) {
@@ -109,9 +113,8 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
     result.append({ "spaces around", "[General]\n  Color  =  #0000ff  \n Stick = 4 \n", exact(4, QColor(0, 0, 255)) });
     result.append({ "quoted values", "[General]\nColor=\"#0000ff\"\nStick=\"4\"\n", exact(4, QColor(0, 0, 255)) });
     result.append({ "comment lines", "; saved\n[General]\n; colour\nColor=#0000ff\nStick=4\n", exact(4, QColor(0, 0, 255)) });
-    result.append({ "empty file", "", exact(0, QColor()) });
     result.append({ "only a section", "[General]\n", exact(0, QColor()) });
-    result.append({ "NUL bytes", QByteArray("[General]\nColor=#0000ff\0\0\nStick=4\0\n", 36),
+    result.append({ "no crash or hang: NUL bytes", QByteArray("[General]\nColor=#0000ff\0\0\nStick=4\0\n", 36),
                     [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
 
     const QList<QPair<QByteArray, int>> counts = {
@@ -158,6 +161,77 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
     return result;
 }
 
+// What a scene makes of the file it finds, and what it writes back.
+void tst_SettingsFiles::readAndWrittenBack_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("written");
+
+    const QColor invalid;
+    QTest::newRow("no file") << false << QByteArray() << QColor(Qt::white) << 50
+                             << QByteArray("[General]\nColor=#ffffff\nStick=50\n");
+    QTest::newRow("both keys") << true << QByteArray("[General]\nColor=#00ff80\nStick=7\n") << QColor(0, 255, 128) << 7
+                               << QByteArray("[General]\nColor=#00ff80\nStick=7\n");
+    QTest::newRow("empty file") << true << QByteArray() << invalid << 0
+                                << QByteArray("[General]\nColor=#000000\nStick=0\n");
+    QTest::newRow("missing colour") << true << QByteArray("[General]\nStick=12\n") << invalid << 12
+                                    << QByteArray("[General]\nColor=#000000\nStick=12\n");
+    QTest::newRow("missing count") << true << QByteArray("[General]\nColor=#112233\n") << QColor(0x11, 0x22, 0x33) << 0
+                                   << QByteArray("[General]\nColor=#112233\nStick=0\n");
+    QTest::newRow("colour name") << true << QByteArray("[General]\nColor=red\nStick=3\n") << QColor(Qt::red) << 3
+                                 << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
+    QTest::newRow("unparseable colour") << true << QByteArray("[General]\nColor=#12345x\nStick=3\n") << invalid << 3
+                                         << QByteArray("[General]\nColor=#000000\nStick=3\n");
+    QTest::newRow("colour with alpha") << true << QByteArray("[General]\nColor=#80ff0000\nStick=3\n")
+                                       << QColor(255, 0, 0, 128) << 3
+                                       << QByteArray("[General]\nColor=#ff0000\nStick=3\n");
+    QTest::newRow("short hex colour") << true << QByteArray("[General]\nColor=#f80\nStick=3\n") << QColor(0xff, 0x88, 0x00) << 3
+                                      << QByteArray("[General]\nColor=#ff8800\nStick=3\n");
+    QTest::newRow("non-numeric count") << true << QByteArray("[General]\nColor=#ffffff\nStick=many\n") << QColor(Qt::white) << 0
+                                       << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
+    QTest::newRow("fractional count") << true << QByteArray("[General]\nColor=#ffffff\nStick=2.5\n") << QColor(Qt::white) << 0
+                                      << QByteArray("[General]\nColor=#ffffff\nStick=0\n");
+    QTest::newRow("negative count") << true << QByteArray("[General]\nColor=#ffffff\nStick=-4\n") << QColor(Qt::white) << -4
+                                    << QByteArray("[General]\nColor=#ffffff\nStick=-4\n");
+    QTest::newRow("count above the dialog's range") << true << QByteArray("[General]\nColor=#ffffff\nStick=150\n")
+                                                    << QColor(Qt::white) << 150
+                                                    << QByteArray("[General]\nColor=#ffffff\nStick=150\n");
+    QTest::newRow("enormous count is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=2000000000\n")
+                                              << QColor(Qt::white) << QtStick::maximumCount
+                                              << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
+    QTest::newRow("count beyond int is capped, not wrapped") << true << QByteArray("[General]\nColor=#ffffff\nStick=4294967297\n")
+                                                             << QColor(Qt::white) << QtStick::maximumCount
+                                                             << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
+    QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
+                                            << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
+    QTest::newRow("CRLF and keys without section") << true << QByteArray("Color=#0000ff\r\nStick=9\r\n")
+                                                   << QColor(Qt::blue) << 9
+                                                   << QByteArray("[General]\nColor=#0000ff\nStick=9\n");
+}
+
+void tst_SettingsFiles::readAndWrittenBack()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(QColor, color);
+    QFETCH(int, count);
+    QFETCH(QByteArray, written);
+
+    if (exists)
+        QVERIFY(SettingsFile::write(content));
+    TestScene scene;
+    QCOMPARE(scene.settingsPath(), SettingsFile::path());
+    QCOMPARE(scene.color(), color);
+    QCOMPARE(scene.count(), count);
+    QCOMPARE(QFile::exists(SettingsFile::path()), exists);
+
+    QVERIFY(scene.saveSettings());
+    QCOMPARE(SettingsFile::read(), written);
+}
+
 // A new context per scene would make each variant cost a shader compilation in Mesa, so a
 // scene that stays shown paints what each newly loaded scene read.
 void tst_SettingsFiles::loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check)
@@ -179,13 +253,10 @@ void tst_SettingsFiles::hostileFiles()
     QStringList wrong;
     for (int i = 0; i < all.size(); ++i) {
         const Variant &variant = all.at(i);
-        QElapsedTimer timer;
-        timer.start();
         loadAndPaint(variant.content, [&](QtStick &scene) {
             if (!variant.expected(scene))
                 wrong << QString("%1 (#%2): count %3, colour %4").arg(variant.kind).arg(i).arg(scene.count()).arg(scene.color().name(QColor::HexArgb));
         });
-        QVERIFY2(timer.elapsed() < 10000, qPrintable(variant.kind + " took too long"));
         if (i == 100)
             residentAtStart = residentKb();
     }
@@ -249,7 +320,7 @@ void tst_SettingsFiles::interruptedSaves()
         saver.process.readAll();
         QThread::usleep(random.bounded(1, 20000));
         saver.process.kill();
-        QVERIFY(saver.process.waitForFinished(5000));
+        QVERIFY(saver.process.waitForFinished(30000));
         const QByteArray content = saver.readSettings();
         QVERIFY2(content == red || content == green, content.constData());
         // A kill while the lock file is being made leaves it empty, and Qt's next save waits

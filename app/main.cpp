@@ -18,6 +18,8 @@ static bool platformShowsWindows()
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    // The user's own settings folder is named after the program, whatever its file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("Pellorin"));
     const CommandLine commandLine(QCoreApplication::arguments());
     if (commandLine.mode() != CommandLine::Preview && !platformShowsWindows()) {
         std::fprintf(stderr, "Pellorin: the platform \"%s\" shows no windows\n", qPrintable(QGuiApplication::platformName()));

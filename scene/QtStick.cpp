@@ -3,18 +3,20 @@
 #include "QvStick.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimerEvent>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTime>
 
 #include <limits>
 
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
-    , m_iniPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Pellorin.ini"))
+    , m_iniPath(QFile::exists(userSettingsPath()) ? userSettingsPath() : programSettingsPath())
 {
     m_clock.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -68,12 +70,34 @@ void QtStick::loadSettings()
     m_count = int(qBound<qlonglong>(std::numeric_limits<int>::min(), count.toLongLong(), maximumCount));
 }
 
+QString QtStick::programSettingsPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Pellorin.ini");
+}
+
+QString QtStick::userSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Pellorin.ini");
+}
+
+// The file that was read takes the save. Where that cannot be written (a program folder
+// only administrators may change) the user's own file takes it, and is read from then on.
 bool QtStick::saveSettings()
 {
-    if (QFile::exists(m_iniPath) && !isRegularFile(m_iniPath))
+    if (writeSettings(m_iniPath))
+        return true;
+    if (m_iniPath == userSettingsPath())
+        return false;
+    m_iniPath = userSettingsPath();
+    return QDir().mkpath(QFileInfo(m_iniPath).path()) && writeSettings(m_iniPath);
+}
+
+bool QtStick::writeSettings(const QString &path) const
+{
+    if (QFile::exists(path) && !isRegularFile(path))
         return false;
 
-    QSettings settings(m_iniPath, QSettings::IniFormat);
+    QSettings settings(path, QSettings::IniFormat);
     settings.setValue(QStringLiteral("Color"), m_color.name());
     settings.setValue(QStringLiteral("Stick"), m_count);
     settings.sync();

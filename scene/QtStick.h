@@ -33,7 +33,12 @@ public:
     QColor color() const { return m_color; }
     int count() const { return m_count; }
     const QVector<QSharedPointer<QvStick>> &sticks() const { return m_sticks; }
+    // The settings file this scene read, or after a save the file it last tried to write.
     QString settingsPath() const { return m_iniPath; }
+    // The file beside the program, which an administrator may fill for every user.
+    static QString programSettingsPath();
+    // The user's own file, read before the other whenever it exists.
+    static QString userSettingsPath();
 
     void setColor(const QColor &color);
     void setCount(int count);
@@ -57,6 +62,7 @@ protected:
 
 private:
     void loadSettings();
+    bool writeSettings(const QString &path) const;
     void rebuildSticks();
     void createSticks();
     void setProjection();

@@ -72,9 +72,11 @@ inline QByteArray read()
 }
 
 // Whatever stands at the path: a file, a folder or a pipe.
+// The user's own file goes too: a scene would read it first.
 inline void remove()
 {
     QFile::remove(path());
     QDir().rmdir(path());
+    QFile::remove(QtStick::userSettingsPath());
 }
 }

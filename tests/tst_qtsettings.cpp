@@ -43,7 +43,8 @@ private slots:
     void failedSaveIsReported();
     void settingsMode_data();
     void settingsMode();
-    void readOnlyFolderKeepsOldFile();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -281,11 +282,14 @@ void tst_QtSettings::aboutIsModal()
     QVERIFY(dialog.isVisible());
 }
 
-// A file that cannot be written is reported with its path, rather than lost in silence,
-// by a box of the dialog's own while the dialog is still there.
+// Settings that cannot be written anywhere are reported with the file tried last, rather
+// than lost in silence, by a box of the dialog's own while the dialog is still there.
 void tst_QtSettings::failedSaveIsReported()
 {
     QVERIFY(QDir().mkdir(SettingsFile::path()));
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/proc/pellorin-nowhere");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
     QtSettings dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
@@ -303,7 +307,7 @@ void tst_QtSettings::failedSaveIsReported()
     QCOMPARE(parent, &dialog);
     QVERIFY(dialogShown);
     QVERIFY(!dialog.isVisible());
-    QVERIFY2(message.contains(QDir::toNativeSeparators(SettingsFile::path())), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QtStick::userSettingsPath())), qPrintable(message));
     QVERIFY(QFileInfo(SettingsFile::path()).isDir());
 }
 
@@ -354,9 +358,20 @@ void tst_QtSettings::settingsMode()
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
 }
 
-// A folder that cannot be written: the user is told, and the previous file stays intact.
-void tst_QtSettings::readOnlyFolderKeepsOldFile()
+void tst_QtSettings::readOnlyFolder_data()
 {
+    QTest::addColumn<bool>("userFolderWritable");
+    QTest::newRow("user's own folder takes the save") << true;
+    QTest::newRow("nothing can be written") << false;
+}
+
+// A program folder that cannot be written (System32, /usr): the save goes quietly to the
+// user's own file, which later runs read. Only when that fails too is the user told, with
+// the file tried last. The file beside the program stays as it was.
+void tst_QtSettings::readOnlyFolder()
+{
+    QFETCH(bool, userFolderWritable);
+
     XTools x;
     ChildProgram program;
     const QByteArray previous("[General]\nColor=#ff00ff\nStick=3\n");
@@ -370,23 +385,53 @@ void tst_QtSettings::readOnlyFolderKeepsOldFile()
             QProcess::execute("chattr", { "-i", program.folder() });
         QFile::setPermissions(program.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
+    QTemporaryDir config;
+    const QString configHome = userFolderWritable ? config.path() : QStringLiteral("/proc/pellorin-nowhere");
+    const QString userFile = configHome + "/Pellorin/Pellorin.ini";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    program.process.setProcessEnvironment(environment);
 
     program.start({});
     QVERIFY(program.process.waitForStarted());
     QList<quint32> windows = program.waitForWindows(x, 1);
     QVERIFY(!windows.isEmpty());
     const quint32 settings = windows.first();
-    QVERIFY(QTest::qWaitFor([&] { return countPixels(x.grab(settings), isLit) > 20; }, 30000));
+    QVERIFY(ChildProgram::waitForScenes(x, windows));
     x.key(XTools::keyEscape);
 
-    // The message shows over the dialog, which stays until the user has read it.
-    QVERIFY2(QTest::qWaitFor([&] { return (windows = x.windowsOf(program.process.processId())).size() == 2; }, 30000),
-             "a message appears while the dialog is still there");
-    QVERIFY(windows.contains(settings));
-    windows.removeOne(settings);
-    QCOMPARE(x.transientFor(windows.first()), settings);
-    x.key(XTools::keyReturn);
-    QVERIFY(program.process.waitForFinished(30000));
+    if (userFolderWritable) {
+        // No message: the program ends as the dialog closes.
+        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.process.exitCode(), 0);
+        QFile saved(userFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), previous);
+
+        // The user's file is read first from now on.
+        QVERIFY(saved.remove());
+        QFile mine(userFile);
+        QVERIFY(mine.open(QIODevice::WriteOnly));
+        mine.write("[General]\nColor=#00ff00\nStick=40\n");
+        mine.close();
+        program.start({ "/s" });
+        windows = program.waitForWindows(x, 2);
+        QVERIFY(!windows.isEmpty());
+        QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, 30000),
+                 "the saver draws the user's colour");
+        x.key(XTools::keyA);
+        QVERIFY(program.process.waitForFinished(30000));
+    } else {
+        // The message shows over the dialog, which stays until the user has read it.
+        QVERIFY2(QTest::qWaitFor([&] { return (windows = x.windowsOf(program.process.processId())).size() == 2; }, 30000),
+                 "a message appears while the dialog is still there");
+        QVERIFY(windows.contains(settings));
+        windows.removeOne(settings);
+        QCOMPARE(x.transientFor(windows.first()), settings);
+        x.key(XTools::keyReturn);
+        QVERIFY(program.process.waitForFinished(30000));
+        QVERIFY(!QFile::exists(userFile));
+    }
     QCOMPARE(program.readSettings(), previous);
     QCOMPARE(QDir(program.folder()).entryList(QDir::Files).size(), 2);
 }

@@ -27,6 +27,7 @@ private slots:
     void notARegularFile_data();
     void notARegularFile();
     void unreadableFile();
+    void userFileComesFirst();
     void interruptedSaves();
 
 private:
@@ -268,7 +269,8 @@ void tst_SettingsFiles::hostileFiles()
 }
 
 // Something else where the file should be reads as a file with nothing in it, and takes no
-// save; a pipe must not block the scene, neither when it reads nor when it writes.
+// save, which goes to the user's own file; a pipe must not block the scene, neither when it
+// reads nor when it writes.
 void tst_SettingsFiles::notARegularFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -289,7 +291,9 @@ void tst_SettingsFiles::notARegularFile()
     scene.grabFramebuffer();
     QVERIFY(countIs(scene, 0));
     QCOMPARE(scene.color(), QColor());
-    QVERIFY(!scene.saveSettings());
+    QVERIFY(scene.saveSettings());
+    QCOMPARE(scene.settingsPath(), QtStick::userSettingsPath());
+    QVERIFY(QFileInfo(QtStick::userSettingsPath()).isFile());
     QVERIFY(QFileInfo::exists(SettingsFile::path()) && !QFileInfo(SettingsFile::path()).isFile());
 }
 
@@ -303,6 +307,39 @@ void tst_SettingsFiles::unreadableFile()
     const TestScene scene;
     QCOMPARE(scene.count(), readable ? 4 : 0);
     QCOMPARE(scene.color(), readable ? QColor(Qt::blue) : QColor());
+}
+
+// The user's own file, where there is one, is read and saved instead of the one beside the
+// program, which stays as an administrator left it.
+void tst_SettingsFiles::userFileComesFirst()
+{
+    QVERIFY(SettingsFile::write("[General]\nColor=#0000ff\nStick=4\n"));
+    const QString user = QtStick::userSettingsPath();
+    QVERIFY2(user.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(user));
+    QVERIFY(QDir().mkpath(QFileInfo(user).path()));
+    auto removeUserFile = qScopeGuard([&] { QFile::remove(user); });
+    {
+        QFile file(user);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nColor=#ff0000\nStick=9\n");
+    }
+
+    TestScene scene;
+    QCOMPARE(scene.settingsPath(), user);
+    QCOMPARE(scene.color(), QColor(Qt::red));
+    QCOMPARE(scene.count(), 9);
+    scene.setCount(11);
+    QVERIFY(scene.saveSettings());
+    QCOMPARE(SettingsFile::read(), QByteArray("[General]\nColor=#0000ff\nStick=4\n"));
+    QFile file(user);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("[General]\nColor=#ff0000\nStick=11\n"));
+    file.close();
+
+    QVERIFY(QFile::remove(user));
+    const TestScene withoutUserFile;
+    QCOMPARE(withoutUserFile.settingsPath(), SettingsFile::path());
+    QCOMPARE(withoutUserFile.count(), 4);
 }
 
 // A save cut short at any moment leaves the previous file or the new one, whole.

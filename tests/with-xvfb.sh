@@ -27,6 +27,9 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
+# Settings a user of this machine saved are not the tests' business.
+mkdir "$made/config"
+export XDG_CONFIG_HOME="$made/config"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     mkdir -m 700 "$made/runtime"
     export XDG_RUNTIME_DIR="$made/runtime"

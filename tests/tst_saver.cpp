@@ -2,6 +2,7 @@
 #include "Pixels.h"
 #include "XTools.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void windowPerScreen();
     void snapshotKeepsRunning();
     void storedColour();
+    void snapshotOutlivesSaver();
 
 private:
     XTools m_x;
@@ -108,6 +110,40 @@ void tst_Saver::storedColour()
     m_x.key(XTools::keyA);
     QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.readSettings(), QByteArray("[General]\nColor=#ff0000\nStick=30\n"));
+}
+
+// On X11 the clipboard's content lives in the program that put it there; a clipboard manager
+// keeps it when the saver ends, and serves the same opaque picture.
+void tst_Saver::snapshotOutlivesSaver()
+{
+    QProcess manager;
+    manager.start(QStringLiteral(CLIPBOARDMANAGER_PROGRAM), QStringList());
+    QVERIFY(manager.waitForStarted());
+    QVERIFY(manager.waitForReadyRead(30000));
+    QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+    const auto end = qScopeGuard([&] {
+        manager.kill();
+        manager.waitForFinished(30000);
+    });
+
+    ChildProgram saver;
+    saver.start({ "/s" });
+    const QList<quint32> windows = saver.waitForWindows(m_x, 2);
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
+    const quint32 before = m_x.selectionOwner("CLIPBOARD");
+    m_x.key(XTools::keyS);
+    QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, 30000));
+    m_x.key(XTools::keyA);
+    QVERIFY(saver.process.waitForFinished(30000));
+    QVERIFY(manager.canReadLine() || manager.waitForReadyRead(30000));
+    QCOMPARE(manager.readLine().trimmed(), QByteArray("saved"));
+
+    const QImage picture = QGuiApplication::clipboard()->image();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.size() == QSize(320, 240) || picture.size() == QSize(240, 160));
+    QCOMPARE(picture.pixel(1, 1), qRgb(0, 0, 0));
+    QVERIFY(countPixels(picture, isLit) > 20);
 }
 
 QTEST_MAIN(tst_Saver)

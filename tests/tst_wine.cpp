@@ -17,6 +17,7 @@ private slots:
     void preview();
     void settings_data();
     void settings();
+    void readOnlyFolder();
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
@@ -194,6 +195,37 @@ void tst_Wine::settings()
     host.write("destroy\n");
     host.waitForBytesWritten(generousMs);
     host.waitForFinished(generousMs);
+}
+
+// A module in a folder the user cannot write, as in System32: the settings go to the user's
+// own file under AppData, quietly.
+void tst_Wine::readOnlyFolder()
+{
+    const QString userFile = qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER", "root")
+                             + "/AppData/Local/Pellorin/Pellorin.ini";
+    QFile::remove(userFile);
+    ChildProgram settings(module(), "wine");
+    const QByteArray previous("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
+    settings.writeSettings(previous);
+    QVERIFY2(QProcess::execute("chattr", { "+i", settings.folder() }) == 0, "an immutable folder can be made");
+    const auto restore = qScopeGuard([&] {
+        QProcess::execute("chattr", { "-i", settings.folder() });
+        QFile::remove(userFile);
+    });
+
+    settings.start({});
+    QVERIFY(settings.process.waitForStarted());
+    const QList<quint32> windows = waitForWindows(1);
+    QVERIFY(!windows.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isGreen) > 10; }, generousMs));
+    m_x.key(XTools::keyEscape);
+    // No message: the program ends as the dialog closes.
+    QVERIFY(settings.process.waitForFinished(generousMs));
+    QCOMPARE(settings.process.exitCode(), 0);
+    QFile saved(userFile);
+    QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(userFile));
+    QCOMPARE(saved.readAll(), previous);
+    QCOMPARE(settings.readSettings(), previous);
 }
 
 QTEST_MAIN(tst_Wine)

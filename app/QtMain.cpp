@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QSharedPointer>
 
+#include <cstdio>
+
 QtMain::QtMain(QWidget *parent)
     : QtStick(parent)
 {
@@ -20,15 +22,21 @@ int QtMain::run(const QList<QScreen *> &screens)
     if (screens.isEmpty())
         return 1;
 
+    // Without the scene the screens still go black, and the saver ends as it always does.
+    const bool drawable = canDraw();
+    if (!drawable)
+        std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
+
     QList<QSharedPointer<QtMain>> windows;
     for (QScreen *screen : screens) {
         windows.append(QSharedPointer<QtMain>::create());
+        QWidget *face = drawable ? windows.last()->face() : windows.last()->standIn();
         // Without a window manager a full-screen request does not move or resize the
         // window, so it is put on its screen first.
-        windows.last()->setGeometry(screen->geometry());
+        face->setGeometry(screen->geometry());
     }
     for (const auto &window : qAsConst(windows))
-        window->showFullScreen();
+        window->face()->showFullScreen();
 
     return QApplication::exec();
 }
@@ -39,7 +47,7 @@ void QtMain::keyPressEvent(QKeyEvent *event)
     // The framebuffer may carry an alpha channel that is zero where nothing was drawn; a
     // snapshot is opaque, whatever format a pasting program asks for.
     if (event->key() == Qt::Key_S)
-        QGuiApplication::clipboard()->setImage(grabFramebuffer().convertToFormat(QImage::Format_RGB32), QClipboard::Clipboard);
+        QGuiApplication::clipboard()->setImage(picture().convertToFormat(QImage::Format_RGB32), QClipboard::Clipboard);
     else
         QCoreApplication::quit();
 }

@@ -32,11 +32,12 @@ QtPreview::~QtPreview()
 
 bool QtPreview::adopt()
 {
-    if (!m_pane.adopt(winId()))
+    if (!m_pane.adopt(face()->winId()))
         return false;
     m_pane.watch();
-    move(0, 0);
+    face()->move(0, 0);
     followPane();
+    m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
     return true;
 }
 
@@ -51,9 +52,14 @@ int QtPreview::run(const QString &hostHandleText)
         return fail(QStringLiteral("Pellorin: no window %1 appeared").arg(hostHandleText));
 
     QtPreview preview(pane);
+    // Without the scene the pane still goes black, and the preview still ends with it.
+    if (!canDraw()) {
+        std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
+        preview.standIn();
+    }
     if (!preview.adopt())
         return fail(QStringLiteral("Pellorin: window %1 cannot hold the preview").arg(hostHandleText));
-    preview.show();
+    preview.face()->show();
     return QApplication::exec();
 }
 
@@ -82,15 +88,9 @@ void QtPreview::followPane()
 {
     const QSize device = m_pane.clientSize();
     const qreal ratio = devicePixelRatioF();
-    resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
-                            : fallbackSize());
+    face()->resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
+                                    : fallbackSize());
     setAnimating(m_pane.isShown());
-}
-
-void QtPreview::showEvent(QShowEvent *event)
-{
-    QtStick::showEvent(event);
-    m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
@@ -107,7 +107,7 @@ void QtPreview::timerEvent(QTimerEvent *event)
 
 void QtPreview::endWithPane()
 {
-    HostWindow::forgetChild(winId());
+    HostWindow::forgetChild(face()->winId());
     QCoreApplication::quit();
 }
 

@@ -38,7 +38,6 @@ public:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
 private:

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QRandomGenerator>
 #include <QTimerEvent>
 #include <QSettings>
@@ -184,6 +186,74 @@ void QtStick::timerEvent(QTimerEvent *event)
         update();
     else
         QOpenGLWidget::timerEvent(event);
+}
+
+// Qt composes a window that holds an OpenGL widget with framebuffer objects and shaders; a
+// context without them crashes in Qt's composition, or in our first buffer, before anything
+// could be seen.
+bool QtStick::canDraw()
+{
+    QOpenGLContext context;
+    QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
+    surfaceFormat.setSamples(4);
+    context.setFormat(surfaceFormat);
+    QOffscreenSurface surface;
+    surface.setFormat(surfaceFormat);
+    surface.create();
+    if (!context.create() || !surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    QOpenGLFunctions *functions = context.functions();
+    const QPair<int, int> version = context.format().version();
+    const bool usable = version >= qMakePair(2, 0)
+        && functions->hasOpenGLFeature(QOpenGLFunctions::Buffers)
+        && functions->hasOpenGLFeature(QOpenGLFunctions::Framebuffers)
+        && functions->hasOpenGLFeature(QOpenGLFunctions::Shaders)
+        && context.getProcAddress("glGenBuffers") && context.getProcAddress("glCreateShader")
+        && (context.getProcAddress("glGenFramebuffers") || context.getProcAddress("glGenFramebuffersEXT"));
+    context.doneCurrent();
+    return usable;
+}
+
+QWidget *QtStick::face()
+{
+    return m_standIn ? m_standIn.get() : this;
+}
+
+QWidget *QtStick::standIn()
+{
+    if (!m_standIn) {
+        m_standIn = std::make_unique<QWidget>(nullptr, windowFlags());
+        QPalette black = m_standIn->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        m_standIn->setPalette(black);
+        m_standIn->setAutoFillBackground(true);
+        m_standIn->setCursor(cursor());
+        m_standIn->setFocusPolicy(focusPolicy());
+        m_standIn->setMouseTracking(hasMouseTracking());
+        m_standIn->installEventFilter(this);
+    }
+    return m_standIn.get();
+}
+
+QImage QtStick::picture()
+{
+    return m_standIn ? m_standIn->grab().toImage() : grabFramebuffer();
+}
+
+bool QtStick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_standIn.get()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+            QCoreApplication::sendEvent(this, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
 }
 
 QSize QtStick::minimumSizeHint() const

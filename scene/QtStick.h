@@ -48,10 +48,23 @@ public:
     bool isAnimating() const { return m_animating; }
     void setAnimating(bool animating);
 
+    // Whether this computer's OpenGL can draw the scene, and Qt compose it into a window:
+    // a context with buffer objects, framebuffer objects and shader programs.
+    static bool canDraw();
+    // The widget that shows the scene: the scene itself, or once a stand-in was asked for,
+    // the stand-in.
+    QWidget *face();
+    // A plain black window that takes the scene's place on the screen where OpenGL cannot
+    // draw it; the scene stays hidden, and takes the input that reaches the stand-in.
+    QWidget *standIn();
+    // What the screen shows of the scene.
+    QImage picture();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
@@ -76,4 +89,5 @@ private:
     bool m_animating = true;
     QVector<QSharedPointer<QvStick>> m_sticks;
     std::unique_ptr<QRandomGenerator> m_random;
+    std::unique_ptr<QWidget> m_standIn;
 };

@@ -18,6 +18,8 @@ private slots:
     void settings_data();
     void settings();
     void readOnlyFolder();
+    void weakOpenGL_data();
+    void weakOpenGL();
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
@@ -226,6 +228,53 @@ void tst_Wine::readOnlyFolder()
     QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(userFile));
     QCOMPARE(saved.readAll(), previous);
     QCOMPARE(settings.readSettings(), previous);
+}
+
+// Windows without a graphics driver offers OpenGL 1.1 alone: Mesa held to what such a
+// computer has. The saver still blacks the screen and ends on a key; the dialog still saves.
+void tst_Wine::weakOpenGL_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("mode");
+    const QList<QPair<const char *, QStringList>> machines = {
+        { "OpenGL 1.1 with its extensions", { "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996" } },
+        { "OpenGL 1.1", { "MESA_GL_VERSION_OVERRIDE=1.1" } },
+        { "no framebuffer or buffer objects",
+          { "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_ARB_vertex_buffer_object" } },
+    };
+    for (const auto &machine : machines) {
+        QTest::addRow("%s, saver", machine.first) << machine.second << "/s";
+        QTest::addRow("%s, settings", machine.first) << machine.second << "";
+    }
+}
+
+void tst_Wine::weakOpenGL()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, mode);
+
+    ChildProgram program(module(), "wine");
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    program.process.setProcessEnvironment(variables);
+    program.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
+    program.start(mode.isEmpty() ? QStringList() : QStringList{ mode });
+    QVERIFY(program.process.waitForStarted());
+    QByteArray messages;
+    QVERIFY(QTest::qWaitFor([&] {
+        return (messages += program.process.readAllStandardError()).contains("OpenGL cannot draw the scene");
+    }, generousMs));
+    const QList<quint32> windows = waitForWindows(1);
+    QVERIFY(!windows.isEmpty());
+    if (mode == "/s")
+        QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) == 0; }, generousMs));
+
+    m_x.key(mode == "/s" ? XTools::keyA : XTools::keyEscape);
+    QVERIFY(program.process.waitForFinished(generousMs));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
 }
 
 QTEST_MAIN(tst_Wine)

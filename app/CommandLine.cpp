@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+
+#include <algorithm>
+
 static QChar modeLetter(const QStringList &arguments)
 {
     if (arguments.size() < 2 || arguments.at(1).size() < 2)
@@ -8,8 +11,8 @@ static QChar modeLetter(const QStringList &arguments)
     return letter.unicode() > 0xff ? QChar() : letter;
 }
 
-// Hosts write the pane's or the owner's handle as its own argument (/p 1234) or attached to the mode
-// (/p:1234); the separate argument wins when both are there.
+// Hosts write the pane's or the owner's handle as its own argument (/p 1234) or attached to
+// the mode (/p:1234); the separate argument wins when both are there.
 static QString hostHandleText(const QStringList &arguments)
 {
     if (arguments.size() > 2)
@@ -19,7 +22,30 @@ static QString hostHandleText(const QStringList &arguments)
     return colon < 0 ? QString() : mode.mid(colon + 1);
 }
 
-CommandLine::CommandLine(const QStringList &arguments)
+static bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// -root, --window-id, -count: a dash or two, then at least two letters.
+static bool isOption(const QString &argument)
+{
+    const int dashes = argument.startsWith(QLatin1String("--")) ? 2 : argument.startsWith(QLatin1Char('-')) ? 1 : 0;
+    return dashes > 0 && argument.size() >= dashes + 2 && isAsciiLetter(argument.at(dashes))
+        && isAsciiLetter(argument.at(dashes + 1));
+}
+
+CommandLine::CommandLine(const QStringList &arguments, Conventions conventions)
+{
+    const bool options = conventions == WithX11Options
+        && std::any_of(arguments.begin() + qMin(1, int(arguments.size())), arguments.end(), isOption);
+    if (options)
+        readOptions(arguments);
+    else
+        readWindowsRule(arguments);
+}
+
+void CommandLine::readWindowsRule(const QStringList &arguments)
 {
     const QChar letter = modeLetter(arguments);
     if (letter == QLatin1Char('s')) {
@@ -30,4 +56,33 @@ CommandLine::CommandLine(const QStringList &arguments)
     } else if (letter == QLatin1Char('c')) {
         m_hostHandle = hostHandleText(arguments);
     }
+}
+
+void CommandLine::readOptions(const QStringList &arguments)
+{
+    m_mode = Hack;
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 1);
+        const bool hasValue = i + 1 < arguments.size();
+        if (name == QLatin1String("-root")) {
+            continue;
+        } else if (name == QLatin1String("-window-id") && hasValue) {
+            m_hostHandle = arguments.at(++i);
+        } else if (name == QLatin1String("-count") && hasValue) {
+            m_count = arguments.at(++i);
+        } else if (name == QLatin1String("-color") && hasValue) {
+            m_color = arguments.at(++i);
+        } else {
+            m_mode = Usage;
+            return;
+        }
+    }
+}
+
+QString CommandLine::usage()
+{
+    return QStringLiteral("usage: pellorin [-root | -window-id ID] [-count N] [-color COLOR]\n"
+                          "       pellorin /s | /p HANDLE | /c[:HANDLE]");
 }

@@ -3,20 +3,42 @@
 #include <QString>
 #include <QStringList>
 
-// What the screen-saver host asked for: the mode letter is the second character of the
-// first argument; a preview also names the host's pane, and the settings dialog may name
-// the host window that owns it.
+// What the screen-saver host asked for. Windows' rule: the mode letter is the second
+// character of the first argument; a preview also names the host's pane, and the settings
+// dialog may name the host window that owns it. X11 hosts speak in options instead
+// (-root, -window-id ID, -count N, -color C): on X11 an argument that starts with a dash and
+// two letters makes the whole command line one of options.
 class CommandLine
 {
 public:
-    enum Mode { Settings, Saver, Preview };
+    // Hack: the scene in a window the host names (or the screen saver's window, or the
+    // root window), which the host alone ends. Usage: options that cannot be read.
+    enum Mode { Settings, Saver, Preview, Hack, Usage };
+    enum Conventions { WindowsOnly, WithX11Options };
 
-    explicit CommandLine(const QStringList &arguments);
+#ifdef Q_OS_WIN
+    static constexpr Conventions nativeConventions = WindowsOnly;
+#else
+    static constexpr Conventions nativeConventions = WithX11Options;
+#endif
+
+    explicit CommandLine(const QStringList &arguments, Conventions conventions = nativeConventions);
 
     Mode mode() const { return m_mode; }
+    // The handle text of the pane, the owner or the hack's window; empty when none was given.
     QString hostHandle() const { return m_hostHandle; }
+    // The stick count and colour given for this run, as written; empty when not given.
+    QString count() const { return m_count; }
+    QString color() const { return m_color; }
+
+    static QString usage();
 
 private:
+    void readWindowsRule(const QStringList &arguments);
+    void readOptions(const QStringList &arguments);
+
     Mode m_mode = Settings;
     QString m_hostHandle;
+    QString m_count;
+    QString m_color;
 };

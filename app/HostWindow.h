@@ -19,6 +19,8 @@ public:
     // The handle as a host writes it on the command line: decimal, and on X11 also 0x
     // hexadecimal. Text that is no such number gives the handle 0.
     static HostWindow fromText(const QString &text);
+    // The window that covers the whole default screen (X11's root window).
+    static HostWindow desktop();
     // Whether windows of other programs can be named on the platform Qt runs on.
     static bool platformCanHost();
 

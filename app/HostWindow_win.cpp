@@ -17,6 +17,11 @@ HostWindow HostWindow::fromText(const QString &text)
     return HostWindow(read ? quintptr(handle) : 0);
 }
 
+HostWindow HostWindow::desktop()
+{
+    return HostWindow(reinterpret_cast<quintptr>(GetDesktopWindow()));
+}
+
 bool HostWindow::platformCanHost()
 {
     return QGuiApplication::platformName() == QLatin1String("windows");

@@ -33,6 +33,11 @@ HostWindow HostWindow::fromText(const QString &text)
     return HostWindow(read ? quintptr(handle) : 0);
 }
 
+HostWindow HostWindow::desktop()
+{
+    return HostWindow(connection() ? QX11Info::appRootWindow() : 0);
+}
+
 bool HostWindow::platformCanHost()
 {
     return connection() != nullptr;

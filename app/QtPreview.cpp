@@ -41,7 +41,7 @@ bool QtPreview::adopt()
     return true;
 }
 
-int QtPreview::run(const QString &hostHandleText)
+int QtPreview::run(const QString &hostHandleText, const std::function<void(QtStick &)> &adjust)
 {
     if (!HostWindow::platformCanHost())
         return fail(QStringLiteral("Pellorin: this display cannot host a preview in another program's window"));
@@ -52,6 +52,8 @@ int QtPreview::run(const QString &hostHandleText)
         return fail(QStringLiteral("Pellorin: no window %1 appeared").arg(hostHandleText));
 
     QtPreview preview(pane);
+    if (adjust)
+        adjust(preview);
     // Without the scene the pane still goes black, and the preview still ends with it.
     if (!canDraw()) {
         std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");

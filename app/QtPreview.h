@@ -6,6 +6,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QBasicTimer>
 
+#include <functional>
+
 // The scene inside the preview pane of another program's window: it covers the pane's
 // client area, rests while the pane is hidden, and ends the program as soon as the pane
 // has gone.
@@ -31,7 +33,8 @@ public:
 
     // Runs the preview inside the pane until the pane is gone; returns the exit code, 1
     // when there is no pane to live in.
-    static int run(const QString &hostHandleText);
+    // The scene may be adjusted for this run before it shows.
+    static int run(const QString &hostHandleText, const std::function<void(QtStick &)> &adjust = {});
 
     // Waits, with the event loop running, until the pane exists or the wait is over.
     static bool waitForPane(const HostWindow &pane);

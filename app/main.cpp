@@ -4,8 +4,13 @@
 #include "ui/QtSettings.h"
 
 #include <QApplication>
+#include <QColor>
 
 #include <cstdio>
+
+#ifndef Q_OS_WIN
+#include "QuitOnSignals.h"
+#endif
 
 // Platforms that draw nowhere and take no input: a saver or a dialog there could never be
 // seen, nor ended by anyone.
@@ -15,14 +20,60 @@ static bool platformShowsWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+static void report(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+// The count and colour given for this run replace the file's; a value that cannot be read
+// is reported, and the file's value kept.
+static void applyOverrides(const CommandLine &commandLine, QtStick &scene)
+{
+    if (!commandLine.count().isNull()) {
+        bool read = false;
+        const int count = commandLine.count().toInt(&read, 10);
+        if (read && count >= 1 && count <= QtStick::maximumCount)
+            scene.setCount(count);
+        else
+            report(QStringLiteral("Pellorin: the count \"%1\" is not a number from 1 to %2; keeping %3")
+                       .arg(commandLine.count()).arg(QtStick::maximumCount).arg(scene.count()));
+    }
+    if (!commandLine.color().isNull()) {
+        if (QColor::isValidColor(commandLine.color()))
+            scene.setColor(QColor(commandLine.color()));
+        else
+            report(QStringLiteral("Pellorin: the colour \"%1\" is unknown; keeping %2")
+                       .arg(commandLine.color(), scene.color().name()));
+    }
+}
+
+// As a screen-saver daemon runs a hack: in the window it names, else in the screen saver's
+// window, else on the whole screen; ended by the daemon's signals or the window's end.
+static int runHack(const CommandLine &commandLine)
+{
+    QString window = commandLine.hostHandle();
+    if (window.isEmpty())
+        window = qEnvironmentVariable("XSCREENSAVER_WINDOW");
+    if (window.isEmpty())
+        window = QString::number(HostWindow::desktop().handle());
+#ifndef Q_OS_WIN
+    QuitOnSignals quitOnSignals;
+#endif
+    return QtPreview::run(window, [&](QtStick &scene) { applyOverrides(commandLine, scene); });
+}
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     // The user's own settings folder is named after the program, whatever its file is called.
     QCoreApplication::setApplicationName(QStringLiteral("Pellorin"));
     const CommandLine commandLine(QCoreApplication::arguments());
-    if (commandLine.mode() != CommandLine::Preview && !platformShowsWindows()) {
-        std::fprintf(stderr, "Pellorin: the platform \"%s\" shows no windows\n", qPrintable(QGuiApplication::platformName()));
+    if (commandLine.mode() == CommandLine::Usage) {
+        report(CommandLine::usage());
+        return 1;
+    }
+    if (commandLine.mode() != CommandLine::Preview && commandLine.mode() != CommandLine::Hack && !platformShowsWindows()) {
+        report(QStringLiteral("Pellorin: the platform \"%1\" shows no windows").arg(QGuiApplication::platformName()));
         return 1;
     }
     switch (commandLine.mode()) {
@@ -30,7 +81,10 @@ int main(int argc, char **argv)
         return QtMain::run(QGuiApplication::screens());
     case CommandLine::Preview:
         return QtPreview::run(commandLine.hostHandle());
+    case CommandLine::Hack:
+        return runHack(commandLine);
     case CommandLine::Settings:
+    case CommandLine::Usage:
         break;
     }
     return QtSettings::run(commandLine.hostHandle());

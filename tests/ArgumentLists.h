@@ -3,6 +3,8 @@
 #include "app/CommandLine.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <QStringList>
 
 // Command lines of every odd kind, made from a seeded generator, and the mode that the
@@ -24,7 +26,8 @@ inline QString randomArgument(QRandomGenerator &random)
 {
     static const QStringList known = { "", "s", "p", "/s", "/S", "-s", "/p", "/P", "/c", "/C", "/c:1234", "/p:1234",
                                        "/p:", "/a", "/saver", "xs", "//s", "0", "-1", "123456789012345678901234567890",
-                                       "0x1f", "18446744073709551616", "-9223372036854775808" };
+                                       "0x1f", "18446744073709551616", "-9223372036854775808",
+                                       "-ss", "--Sp", "-bogus" };
     switch (random.bounded(4)) {
     case 0:
         return known.at(int(random.bounded(known.size())));
@@ -60,7 +63,16 @@ inline bool namesHost(const QStringList &arguments)
     return modeLetter(arguments) == u'p' || modeLetter(arguments) == u'c';
 }
 
-inline CommandLine::Mode expectedMode(const QStringList &arguments)
+// An argument that X11's rule takes for an option: a dash or two, then two letters. The
+// generator's options are never all known ones, so on X11 such a command line is Usage.
+inline bool looksLikeOption(const QString &argument)
+{
+    const QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(2) : argument.mid(1);
+    return argument.startsWith(QLatin1Char('-')) && name.size() >= 2 && name.at(0).unicode() < 128
+        && name.at(1).unicode() < 128 && name.at(0).isLetter() && name.at(1).isLetter();
+}
+
+inline CommandLine::Mode expectedWindowsMode(const QStringList &arguments)
 {
     const char16_t letter = modeLetter(arguments);
     if (letter == u's')
@@ -68,5 +80,12 @@ inline CommandLine::Mode expectedMode(const QStringList &arguments)
     if (letter == u'p')
         return CommandLine::Preview;
     return CommandLine::Settings;
+}
+
+inline CommandLine::Mode expectedMode(const QStringList &arguments)
+{
+    if (std::any_of(arguments.begin() + 1, arguments.end(), looksLikeOption))
+        return CommandLine::Usage;
+    return expectedWindowsMode(arguments);
 }
 }

@@ -10,6 +10,8 @@ class tst_CommandLine : public QObject
 private slots:
     void mode_data();
     void mode();
+    void x11Options_data();
+    void x11Options();
     void generatedCommandLines();
 };
 
@@ -57,19 +59,79 @@ void tst_CommandLine::mode()
     QFETCH(CommandLine::Mode, mode);
     QFETCH(QString, handle);
 
-    const CommandLine commandLine(arguments);
+    const CommandLine commandLine(arguments, CommandLine::WindowsOnly);
     QCOMPARE(commandLine.mode(), mode);
     QCOMPARE(commandLine.hostHandle(), handle);
+}
+
+// On X11 a command line with an option in it is read as options; Windows reads every
+// command line by its first argument's second character.
+void tst_CommandLine::x11Options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Mode>("mode");
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<CommandLine::Mode>("windowsMode");
+
+    const CommandLine::Mode hack = CommandLine::Hack;
+    const CommandLine::Mode usage = CommandLine::Usage;
+    const QString none;
+    QTest::newRow("-root") << QStringList{ "-root" } << hack << none << none << none << CommandLine::Settings;
+    QTest::newRow("--root") << QStringList{ "--root" } << hack << none << none << none << CommandLine::Settings;
+    QTest::newRow("-window-id hexadecimal") << QStringList{ "-window-id", "0x600008" } << hack << "0x600008" << none << none
+                                            << CommandLine::Settings;
+    QTest::newRow("--window-id decimal") << QStringList{ "--window-id", "6291464" } << hack << "6291464" << none << none
+                                         << CommandLine::Settings;
+    QTest::newRow("-count and -color") << QStringList{ "-root", "-count", "7", "-color", "red" } << hack << none << "7" << "red"
+                                       << CommandLine::Settings;
+    QTest::newRow("--count and --color, no window") << QStringList{ "--count", "7", "--color", "red" } << hack << none << "7"
+                                                    << "red" << CommandLine::Settings;
+    QTest::newRow("values are read later") << QStringList{ "-count", "many" } << hack << none << "many" << none
+                                           << CommandLine::Settings;
+    QTest::newRow("unknown option") << QStringList{ "-bogus" } << usage << none << none << none << CommandLine::Settings;
+    QTest::newRow("option without its value") << QStringList{ "-window-id" } << usage << none << none << none
+                                              << CommandLine::Settings;
+    QTest::newRow("other words beside options") << QStringList{ "/s", "-root" } << usage << none << none << none
+                                                << CommandLine::Saver;
+    QTest::newRow("-s is no option") << QStringList{ "-s" } << CommandLine::Saver << none << none << none << CommandLine::Saver;
+    QTest::newRow("-p:123 is no option") << QStringList{ "-p:123" } << CommandLine::Preview << "123" << none << none
+                                         << CommandLine::Preview;
+    QTest::newRow("/p -5 is no option") << QStringList{ "/p", "-5" } << CommandLine::Preview << "-5" << none << none
+                                        << CommandLine::Preview;
+}
+
+void tst_CommandLine::x11Options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Mode, mode);
+    QFETCH(QString, handle);
+    QFETCH(QString, count);
+    QFETCH(QString, color);
+    QFETCH(CommandLine::Mode, windowsMode);
+
+    arguments.prepend("pellorin");
+    const CommandLine x11(arguments, CommandLine::WithX11Options);
+    QCOMPARE(x11.mode(), mode);
+    QCOMPARE(x11.hostHandle(), handle);
+    QCOMPARE(x11.count(), count);
+    QCOMPARE(x11.color(), color);
+    QCOMPARE(CommandLine(arguments, CommandLine::WindowsOnly).mode(), windowsMode);
 }
 
 void tst_CommandLine::generatedCommandLines()
 {
     QRandomGenerator random(1216);
-    int modes[3] = {};
+    int modes[CommandLine::Usage + 1] = {};
+    int options = 0;
     for (int i = 0; i < 5000; ++i) {
         const QStringList arguments = ArgumentLists::generate(random);
-        const CommandLine commandLine(arguments);
-        QCOMPARE(commandLine.mode(), ArgumentLists::expectedMode(arguments));
+        const CommandLine::Mode x11 = CommandLine(arguments, CommandLine::WithX11Options).mode();
+        QVERIFY2(x11 == ArgumentLists::expectedMode(arguments), qPrintable(arguments.join('|')));
+        options += x11 == CommandLine::Usage;
+        const CommandLine commandLine(arguments, CommandLine::WindowsOnly);
+        QCOMPARE(commandLine.mode(), ArgumentLists::expectedWindowsMode(arguments));
         if (ArgumentLists::namesHost(arguments) && arguments.size() > 2)
             QCOMPARE(commandLine.hostHandle(), arguments.at(2));
         if (!ArgumentLists::namesHost(arguments))
@@ -77,8 +139,9 @@ void tst_CommandLine::generatedCommandLines()
         ++modes[commandLine.mode()];
     }
     // The generator reaches every mode often.
-    for (int count : modes)
-        QVERIFY(count > 200);
+    for (CommandLine::Mode mode : { CommandLine::Settings, CommandLine::Saver, CommandLine::Preview })
+        QVERIFY(modes[mode] > 200);
+    QVERIFY(options > 50);
 }
 
 QTEST_APPLESS_MAIN(tst_CommandLine)

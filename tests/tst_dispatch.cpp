@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <numeric>
 #include <QtTest>
 
 // Generated command lines given to the real program: each starts the mode that the rules
@@ -40,18 +42,21 @@ void tst_Dispatch::generatedCommandLines_data()
     QTest::addColumn<CommandLine::Mode>("mode");
 
     QRandomGenerator random(4242);
-    int taken[3] = {};
-    while (taken[0] + taken[1] + taken[2] < 36) {
+    // Twelve command lines of each Windows mode, and four that X11 reads as bad options.
+    const int wanted[] = { 12, 12, 12, 0, 4 };
+    int taken[CommandLine::Usage + 1] = {};
+    auto total = [&taken] { return std::accumulate(std::begin(taken), std::end(taken), 0); };
+    while (total() < 40) {
         const QStringList received = asReceived(ArgumentLists::generate(random));
         const CommandLine::Mode mode = ArgumentLists::expectedMode(received);
         // A handle that is a number other than 0 is waited for; those are tested elsewhere.
         if (mode == CommandLine::Preview && CommandLine(received).hostHandle().toLongLong() != 0)
             continue;
-        if (taken[mode] == 12)
+        if (taken[mode] == wanted[mode])
             continue;
         ++taken[mode];
         QString name = received.mid(1).join(' ').left(40);
-        QTest::newRow(qPrintable(QString("%1: %2").arg(taken[0] + taken[1] + taken[2]).arg(name))) << QStringList(received.mid(1)) << mode;
+        QTest::newRow(qPrintable(QString("%1: %2").arg(total()).arg(name))) << QStringList(received.mid(1)) << mode;
     }
 }
 
@@ -64,6 +69,12 @@ void tst_Dispatch::generatedCommandLines()
     program.start(arguments);
     QVERIFY(program.process.waitForStarted());
 
+    if (mode == CommandLine::Usage) {
+        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.process.exitCode(), 1);
+        QVERIFY(program.process.readAllStandardError().startsWith("usage: "));
+        return;
+    }
     if (mode == CommandLine::Preview) {
         QVERIFY(program.process.waitForFinished(QtPreview::paneWaitMs + 30000));
         QCOMPARE(program.process.exitCode(), 1);

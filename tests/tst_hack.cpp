@@ -1,0 +1,169 @@
+#include "ChildProgram.h"
+#include "Pixels.h"
+#include "TestHost.h"
+#include "XTools.h"
+
+#include <QtTest>
+
+#include <csignal>
+
+// Pellorin run as XScreenSaver runs its hacks: options, the screen saver's window in the
+// environment, and signals to end it.
+class tst_Hack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsInNamedWindow_data();
+    void drawsInNamedWindow();
+    void badValuesKeepTheFile();
+    void rootWindow();
+    void endsOnSignal_data();
+    void endsOnSignal();
+    void unknownOption();
+
+private:
+    quint32 waitForChild(quint32 window) const;
+
+    XTools m_x;
+};
+
+static constexpr int generousMs = 30000;
+static const QByteArray greenFile("[General]\nColor=#00ff00\nStick=40\n");
+
+static bool isRed(QRgb p)
+{
+    return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40;
+}
+
+quint32 tst_Hack::waitForChild(quint32 window) const
+{
+    QList<quint32> children;
+    (void)QTest::qWaitFor([&] { return !(children = m_x.children(window)).isEmpty(); }, generousMs);
+    return children.isEmpty() ? 0 : children.first();
+}
+
+void tst_Hack::drawsInNamedWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("inEnvironment");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("-window-id hexadecimal") << QStringList{ "-window-id", "HEX" } << false << false;
+    QTest::newRow("--window-id decimal") << QStringList{ "--window-id", "DEC" } << false << false;
+    QTest::newRow("-root, XSCREENSAVER_WINDOW hexadecimal") << QStringList{ "-root" } << true << false;
+    QTest::newRow("-count 7 -color red") << QStringList{ "-window-id", "HEX", "-count", "7", "-color", "red" } << false << true;
+    QTest::newRow("--root --count 7 --color red") << QStringList{ "--root", "--count", "7", "--color", "red" } << true << true;
+}
+
+// The scene covers the window and draws the file's colour, or the one given for this run.
+void tst_Hack::drawsInNamedWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, inEnvironment);
+    QFETCH(bool, red);
+
+    TestHost host(QSize(300, 200));
+    const QString hex = "0x" + QString::number(host.id(), 16);
+    arguments.replaceInStrings("HEX", hex);
+    arguments.replaceInStrings("DEC", host.idText());
+    ChildProgram hack;
+    hack.writeSettings(greenFile);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (inEnvironment)
+        environment.insert("XSCREENSAVER_WINDOW", hex);
+    hack.process.setProcessEnvironment(environment);
+    hack.start(arguments);
+
+    const quint32 child = waitForChild(host.id());
+    QVERIFY(child != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 300, 200), generousMs);
+    QImage picture;
+    QVERIFY(QTest::qWaitFor([&] {
+        picture = m_x.grab(host.id());
+        return countPixels(picture, red ? isRed : isGreen) > 20;
+    }, generousMs));
+    QCOMPARE(countPixels(picture, red ? isGreen : isRed), 0);
+
+    QVERIFY(host.destroy());
+    QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitCode(), 0);
+}
+
+// Values that cannot be read are reported; the file's values stay.
+void tst_Hack::badValuesKeepTheFile()
+{
+    TestHost host(QSize(200, 150));
+    ChildProgram hack;
+    hack.writeSettings(greenFile);
+    hack.start({ "-window-id", host.idText(), "-count", "many", "-color", "nocolour" });
+    QVERIFY(waitForChild(host.id()) != 0);
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
+    QVERIFY(host.destroy());
+    QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitCode(), 0);
+    const QList<QByteArray> lines = hack.process.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).contains("\"many\""));
+    QVERIFY(lines.at(1).contains("\"nocolour\""));
+}
+
+// Run by hand without the screen saver's window, the hack covers the whole screen.
+void tst_Hack::rootWindow()
+{
+    ChildProgram hack;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XSCREENSAVER_WINDOW");
+    hack.process.setProcessEnvironment(environment);
+    hack.start({ "-root" });
+    const QList<quint32> windows = hack.waitForWindows(m_x, 1);
+    QCOMPARE(windows.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(windows.first()), QRect(0, 0, 320, 240), generousMs);
+    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
+
+    // Input belongs to the host: a key and a click end nothing.
+    m_x.key(XTools::keyA);
+    m_x.click(1);
+    const QImage picture = m_x.grab(windows.first());
+    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != picture; }, generousMs));
+    QCOMPARE(hack.process.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
+    QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitCode(), 0);
+}
+
+void tst_Hack::endsOnSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// What XScreenSaver sends ends the hack normally, with exit code 0.
+void tst_Hack::endsOnSignal()
+{
+    QFETCH(int, signal);
+    TestHost host(QSize(152, 112));
+    ChildProgram hack;
+    hack.start({ "-window-id", host.idText() });
+    QVERIFY(waitForChild(host.id()) != 0);
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
+    QCOMPARE(::kill(pid_t(hack.process.processId()), signal), 0);
+    QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(hack.process.exitCode(), 0);
+    QCOMPARE(hack.process.readAllStandardError(), QByteArray());
+}
+
+void tst_Hack::unknownOption()
+{
+    ChildProgram hack;
+    hack.start({ "-root", "-speed", "3" });
+    QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitCode(), 1);
+    QVERIFY(hack.process.readAllStandardError().startsWith("usage: "));
+}
+
+QTEST_MAIN(tst_Hack)
+#include "tst_hack.moc"

@@ -1,0 +1,110 @@
+#include "Pixels.h"
+#include "XTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+// Pellorin installed as a hack and run by the real XScreenSaver daemon, as a user would list
+// it in ~/.xscreensaver. The daemon refuses to run as root, so it runs as a user of its own
+// (made here, which needs root); the X server lets that user in (-ac).
+class tst_XScreenSaver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void daemonRunsAndEndsPellorin();
+
+private:
+    int asUser(const QStringList &command, QByteArray *output = nullptr) const;
+    bool hackRunning() const;
+
+    QTemporaryDir m_prefix;
+    QString m_hack;
+    QProcess m_daemon;
+    XTools m_x;
+};
+
+static constexpr int generousMs = 60000;
+static const QString user = QStringLiteral("pellorin-test");
+static const QString home = QStringLiteral("/home/pellorin-test");
+
+int tst_XScreenSaver::asUser(const QStringList &command, QByteArray *output) const
+{
+    QProcess process;
+    process.start("runuser", QStringList{ "-u", user, "--", "env", "DISPLAY=" + qEnvironmentVariable("DISPLAY"), "HOME=" + home }
+                                 + command);
+    if (!process.waitForFinished(generousMs))
+        return -1;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return process.exitCode();
+}
+
+bool tst_XScreenSaver::hackRunning() const
+{
+    return QProcess::execute("pgrep", { "-f", "-u", user, m_hack }) == 0;
+}
+
+void tst_XScreenSaver::initTestCase()
+{
+    if (geteuid() != 0)
+        QSKIP("making the daemon's user needs root");
+    QVERIFY(m_prefix.isValid());
+    QVERIFY(QFile::setPermissions(m_prefix.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                         | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+    QCOMPARE(QProcess::execute("cmake", { "--install", PELLORIN_BUILD_DIR, "--prefix", m_prefix.path() }), 0);
+    m_hack = m_prefix.filePath("libexec/xscreensaver/pellorin");
+    QVERIFY(QFile::exists(m_hack));
+    QVERIFY(QFile::exists(m_prefix.filePath("share/xscreensaver/config/pellorin.xml")));
+
+    if (QProcess::execute("id", { user }) != 0)
+        QCOMPARE(QProcess::execute("useradd", { "--create-home", "--home-dir", home, user }), 0);
+    QFile settings(home + "/.xscreensaver");
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\n"
+                   "timeout:\t1:00:00\nprograms:\t\\\n  GL: " + m_hack.toUtf8() + " --root \\n\\\n\n");
+    settings.close();
+    QCOMPARE(QProcess::execute("chown", { user + ":", settings.fileName() }), 0);
+
+    m_daemon.start("runuser", { "-u", user, "--", "env", "DISPLAY=" + qEnvironmentVariable("DISPLAY"), "HOME=" + home,
+                                "xscreensaver", "--no-splash" });
+    QVERIFY(m_daemon.waitForStarted());
+    QVERIFY2(QTest::qWaitFor([&] { return asUser({ "xscreensaver-command", "-time" }) == 0; }, generousMs),
+             "the daemon answers");
+}
+
+void tst_XScreenSaver::cleanupTestCase()
+{
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    asUser({ "xscreensaver-command", "-exit" });
+    if (!m_daemon.waitForFinished(generousMs))
+        m_daemon.kill();
+}
+
+// Activated, the daemon runs Pellorin, whose sticks show on the screen; deactivated, the
+// daemon ends it.
+void tst_XScreenSaver::daemonRunsAndEndsPellorin()
+{
+    QCOMPARE(asUser({ "xscreensaver-command", "-activate" }), 0);
+    QVERIFY2(QTest::qWaitFor([&] { return hackRunning(); }, generousMs), "the daemon runs Pellorin");
+    int lit = 0;
+    QVERIFY2(QTest::qWaitFor([&] { return (lit = countPixels(m_x.grabScreen(QRect(0, 0, 320, 240)), isLit)) > 20; }, generousMs),
+             qPrintable(QString("lit pixels: %1").arg(lit)));
+
+    QCOMPARE(asUser({ "xscreensaver-command", "-deactivate" }), 0);
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY2(QTest::qWaitFor([&] { return !hackRunning(); }, generousMs), "the daemon ends Pellorin");
+    qInfo("Pellorin ended %lld ms after the daemon was deactivated", ending.elapsed());
+}
+
+QTEST_MAIN(tst_XScreenSaver)
+#include "tst_xscreensaver.moc"

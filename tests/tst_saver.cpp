@@ -21,9 +21,8 @@ class tst_Saver : public QObject
 private slots:
     void windowPerScreen_data();
     void windowPerScreen();
-    void snapshotKeepsRunning();
+    void snapshot();
     void storedColour();
-    void snapshotOutlivesSaver();
 
 private:
     XTools m_x;
@@ -69,8 +68,21 @@ void tst_Saver::windowPerScreen()
     QVERIFY(m_x.windowsOf(saver.process.processId()).isEmpty());
 }
 
-void tst_Saver::snapshotKeepsRunning()
+// S copies the picture and the saver draws on. On X11 the clipboard's content lives in the
+// program that put it there; a clipboard manager keeps it when the saver ends, and serves
+// the same opaque picture.
+void tst_Saver::snapshot()
 {
+    QProcess manager;
+    manager.start(QStringLiteral(CLIPBOARDMANAGER_PROGRAM), QStringList());
+    QVERIFY(manager.waitForStarted());
+    QVERIFY(manager.waitForReadyRead(30000));
+    QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
+    const auto end = qScopeGuard([&] {
+        manager.kill();
+        manager.waitForFinished(30000);
+    });
+
     ChildProgram saver;
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
@@ -82,13 +94,21 @@ void tst_Saver::snapshotKeepsRunning()
     m_x.key(XTools::keyS);
     // The saver takes the clipboard for its picture, and draws on.
     QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, 30000));
-    const QImage picture = m_x.grab(windows.first());
-    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != picture; }, 30000));
+    const QImage shown = m_x.grab(windows.first());
+    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != shown; }, 30000));
     QCOMPARE(saver.process.state(), QProcess::Running);
 
     m_x.key(XTools::keyA);
     QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.process.exitCode(), 0);
+    QVERIFY(manager.canReadLine() || manager.waitForReadyRead(30000));
+    QCOMPARE(manager.readLine().trimmed(), QByteArray("saved"));
+
+    const QImage picture = QGuiApplication::clipboard()->image();
+    QVERIFY(!picture.isNull());
+    QVERIFY(picture.size() == QSize(320, 240) || picture.size() == QSize(240, 160));
+    QCOMPARE(picture.pixel(1, 1), qRgb(0, 0, 0));
+    QVERIFY(countPixels(picture, isLit) > 20);
 }
 
 void tst_Saver::storedColour()
@@ -110,40 +130,6 @@ void tst_Saver::storedColour()
     m_x.key(XTools::keyA);
     QVERIFY(saver.process.waitForFinished(30000));
     QCOMPARE(saver.readSettings(), QByteArray("[General]\nColor=#ff0000\nStick=30\n"));
-}
-
-// On X11 the clipboard's content lives in the program that put it there; a clipboard manager
-// keeps it when the saver ends, and serves the same opaque picture.
-void tst_Saver::snapshotOutlivesSaver()
-{
-    QProcess manager;
-    manager.start(QStringLiteral(CLIPBOARDMANAGER_PROGRAM), QStringList());
-    QVERIFY(manager.waitForStarted());
-    QVERIFY(manager.waitForReadyRead(30000));
-    QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
-    const auto end = qScopeGuard([&] {
-        manager.kill();
-        manager.waitForFinished(30000);
-    });
-
-    ChildProgram saver;
-    saver.start({ "/s" });
-    const QList<quint32> windows = saver.waitForWindows(m_x, 2);
-    QCOMPARE(windows.size(), 2);
-    QVERIFY(ChildProgram::waitForScenes(m_x, windows));
-    const quint32 before = m_x.selectionOwner("CLIPBOARD");
-    m_x.key(XTools::keyS);
-    QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, 30000));
-    m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(30000));
-    QVERIFY(manager.canReadLine() || manager.waitForReadyRead(30000));
-    QCOMPARE(manager.readLine().trimmed(), QByteArray("saved"));
-
-    const QImage picture = QGuiApplication::clipboard()->image();
-    QVERIFY(!picture.isNull());
-    QVERIFY(picture.size() == QSize(320, 240) || picture.size() == QSize(240, 160));
-    QCOMPARE(picture.pixel(1, 1), qRgb(0, 0, 0));
-    QVERIFY(countPixels(picture, isLit) > 20);
 }
 
 QTEST_MAIN(tst_Saver)

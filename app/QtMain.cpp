@@ -38,7 +38,12 @@ int QtMain::run(const QList<QScreen *> &screens)
     for (const auto &window : qAsConst(windows))
         window->face()->showFullScreen();
 
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The screens come back before the scenes and their contexts are taken apart.
+    for (const auto &window : qAsConst(windows))
+        window->face()->hide();
+    QGuiApplication::sync();
+    return result;
 }
 
 void QtMain::keyPressEvent(QKeyEvent *event)

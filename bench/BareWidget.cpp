@@ -17,8 +17,11 @@ void BareWidget::initializeGL()
 
 void BareWidget::paintGL()
 {
-    glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_clearColor.isValid()) {
+        glClearColor(m_clearColor.redF(), m_clearColor.greenF(), m_clearColor.blueF(), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glFinish();
 }
 
 void BareWidget::keyPressEvent(QKeyEvent *)

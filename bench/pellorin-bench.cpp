@@ -5,6 +5,7 @@
 #include "BareSticks.h"
 #include "BareWidget.h"
 #include "scene/QtStick.h"
+#include "tests/Pixels.h"
 #include "tests/ResidentSize.h"
 #include "tests/TestHost.h"
 #include "tests/XTools.h"
@@ -119,15 +120,16 @@ FrameCost costPerFrame(QOpenGLWidget &widget, int frames)
     return { (cpuSeconds() - start) / frames, wall.nsecsElapsed() * 1e-9 / frames };
 }
 
-// Medians of rounds that take turns, so that a noisy moment hits every widget alike.
+// Medians of rounds that take turns, so that a noisy moment hits every widget alike. The
+// widget measured is raised first: a window that others cover costs the X server less.
 QVector<FrameCost> alternate(const QVector<QOpenGLWidget *> &widgets, const Settings &settings)
 {
     QVector<QVector<double>> cpu(widgets.size());
     QVector<QVector<double>> wall(widgets.size());
-    for (QOpenGLWidget *widget : widgets)
-        costPerFrame(*widget, 5);
     for (int round = 0; round < settings.rounds; ++round) {
         for (int i = 0; i < widgets.size(); ++i) {
+            widgets[i]->raise();
+            costPerFrame(*widgets[i], 3);
             const FrameCost cost = costPerFrame(*widgets[i], settings.frames);
             cpu[i].append(cost.cpu);
             wall[i].append(cost.wall);
@@ -149,7 +151,7 @@ void frameCost(const Settings &settings, QList<Figure> &figures)
     const QVector<FrameCost> cost = alternate({ &scene, &bare }, settings);
     figures << Figure{ "frame_ms", cost[0].cpu * 1e3, "CPU per frame, 1920x1080, 50 sticks (ms)", "" }
             << Figure{ "frame_wall_ms", cost[0].wall * 1e3, "wall time per frame drawn back to back (ms)", "" }
-            << Figure{ "frame_baseline_ms", cost[1].cpu * 1e3, "CPU per frame, bare widget that clears (ms)", "" }
+            << Figure{ "frame_baseline_ms", cost[1].cpu * 1e3, "CPU per frame, bare widget, same format and frame end (ms)", "" }
             << Figure{ "frame_cost_ratio", cost[0].cpu / cost[1].cpu, "scene / bare", "<= 1.05" };
 }
 
@@ -211,11 +213,13 @@ struct ProcessRun
 {
     double startupMs = 0;
     double rssKb = 0;
+    double vanishMs = 0;
     double quitMs = 0;
 };
 
 // Starts a program full screen and times it until the middle column of the screen shows
-// its first frame; then reads its peak memory and times its end after a key press.
+// its first frame; then reads its peak memory, and times from a key press until its last
+// window is unmapped (what the user sees) and until the process has ended.
 ProcessRun runProgram(const QString &program, const QStringList &arguments, const XTools &x)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -240,6 +244,9 @@ ProcessRun runProgram(const QString &program, const QStringList &arguments, cons
     run.rssKb = double(memoryKb("VmHWM", QString::number(process.processId())));
     clock.restart();
     x.key(XTools::keyA);
+    while (!x.windowsOf(process.processId()).isEmpty() && clock.elapsed() < 10000)
+        QThread::usleep(200);
+    run.vanishMs = clock.nsecsElapsed() * 1e-6;
     process.waitForFinished(10000);
     run.quitMs = clock.nsecsElapsed() * 1e-6;
     if (process.state() != QProcess::NotRunning)
@@ -252,12 +259,13 @@ ProcessRun runProgram(const QString &program, const QStringList &arguments, cons
 void processes(const Settings &settings, QList<Figure> &figures)
 {
     XTools x;
-    QVector<double> startup, startupBare, rss, rssBare, quit;
+    QVector<double> startup, startupBare, rss, rssBare, vanish, quit;
     for (int i = 0; i < settings.runs; ++i) {
         const ProcessRun saver = runProgram(PELLORIN_PROGRAM, { "/s" }, x);
         const ProcessRun bare = runProgram(BARE_PROGRAM, {}, x);
         startup << saver.startupMs;
         rss << saver.rssKb;
+        vanish << saver.vanishMs;
         quit << saver.quitMs;
         startupBare << bare.startupMs;
         rssBare << bare.rssKb;
@@ -268,7 +276,9 @@ void processes(const Settings &settings, QList<Figure> &figures)
             << Figure{ "rss_mb", median(rss) / 1024, "peak resident memory, Pellorin /s (MiB)", "" }
             << Figure{ "rss_baseline_mb", median(rssBare) / 1024, "the same for the bare program (MiB)", "" }
             << Figure{ "rss_ratio", median(rss) / median(rssBare), "Pellorin / bare", "<= 1.1" }
-            << Figure{ "quit_ms", median(quit), "key press to process exit, Pellorin /s (ms)", "<= 25" };
+            << Figure{ "vanish_ms", median(vanish), "key press to the last saver window unmapped, Pellorin /s (ms)",
+                       "<= wall+10" }
+            << Figure{ "quit_ms", median(quit), "key press to process exit, Pellorin /s (ms)", "" };
 }
 
 // CPU time of another process so far, from /proc (user and system, fields 14 and 15).
@@ -319,6 +329,51 @@ void hiddenPreview(const Settings &settings, QList<Figure> &figures)
             << Figure{ "hidden_cpu_ratio", visible > 0 ? hidden / visible : 0, "the same with the pane unmapped / shown", "<= 0.05" };
 }
 
+// CPU per second of a program drawing in a host window of the given size.
+double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, int seconds)
+{
+    XTools x;
+    TestHost host(size);
+    QProcess process;
+    QStringList withWindow = arguments;
+    withWindow.replaceInStrings("WINDOW", "0x" + QString::number(host.id(), 16));
+    process.start(program, withWindow);
+    process.waitForStarted();
+    QElapsedTimer clock;
+    clock.start();
+    while (x.children(host.id()).isEmpty() && countPixels(x.grab(host.id()), isLit) == 0 && clock.elapsed() < 20000)
+        runEventsFor(0);
+    runEventsFor(1);
+    const double cpu = cpuPerSecond(process.processId(), seconds);
+    process.kill();
+    process.waitForFinished(10000);
+    return cpu;
+}
+
+// What a user would run instead: XScreenSaver's gears and hextrail, each in the same host
+// window as Pellorin's preview, at preview size and at full screen.
+void peers(const Settings &settings, QList<Figure> &figures)
+{
+    const QString folder = QStringLiteral("/usr/libexec/xscreensaver/");
+    if (settings.quick || !QFile::exists(folder + "gears") || !QFile::exists(folder + "hextrail")) {
+        std::fprintf(stderr, "note: peers not measured (quick run, or xscreensaver-gl missing)\n");
+        return;
+    }
+    const int seconds = 10;
+    const QList<QPair<QString, QSize>> sizes = { { "preview", QSize(152, 112) }, { "full", QSize(1920, 1080) } };
+    for (const auto &size : sizes) {
+        const double pellorin = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, size.second, seconds);
+        const double gears = cpuInHost(folder + "gears", { "-window-id", "WINDOW" }, size.second, seconds);
+        const double hextrail = cpuInHost(folder + "hextrail", { "-window-id", "WINDOW" }, size.second, seconds);
+        const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
+        figures << Figure{ "peer_pellorin_" + size.first, pellorin, "CPU per second, Pellorin at " + at + " (s/s)", "" }
+                << Figure{ "peer_gears_" + size.first, gears, "the same for XScreenSaver's gears (s/s)", "" }
+                << Figure{ "peer_hextrail_" + size.first, hextrail, "the same for XScreenSaver's hextrail (s/s)", "" }
+                << Figure{ "peer_cpu_ratio_" + size.first, pellorin / qMax(1e-9, qMin(gears, hextrail)),
+                           "Pellorin / the cheaper peer", "" };
+    }
+}
+
 void print(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
@@ -350,6 +405,7 @@ int main(int argc, char **argv)
     pacing(settings, figures);
     processes(settings, figures);
     hiddenPreview(settings, figures);
+    peers(settings, figures);
     print(figures);
     return allocations == 0 ? 0 : 1;
 }

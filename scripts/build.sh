@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Pellorin and its tests into build/.
-#   --with-windows  first cross-builds the Windows module into build-windows/ and adds its
-#                   checks and Wine runs to the tests in build/
+#   --with-windows  first cross-builds the Windows module and its installer into
+#                   build-windows/ and adds their checks and Wine runs to the tests in build/
 #   --sanitize      builds instead into build-sanitize/, with AddressSanitizer (leaks
 #                   included) and UndefinedBehaviorSanitizer
 set -euo pipefail
@@ -17,6 +17,7 @@ case "${1:-}" in
 --with-windows)
     cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
     cmake --build build-windows
+    cmake --build build-windows --target package
     options+=(-DPELLORIN_WINDOWS_BUILD="$PWD/build-windows")
     ;;
 --sanitize)

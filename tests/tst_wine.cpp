@@ -2,6 +2,8 @@
 #include "ChildProgram.h"
 #include "XTools.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The Windows module itself, run by Wine on the test's X server: the three modes as the
@@ -20,6 +22,8 @@ private slots:
     void readOnlyFolder();
     void weakOpenGL_data();
     void weakOpenGL();
+    void installer_data();
+    void installer();
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
@@ -275,6 +279,106 @@ void tst_Wine::weakOpenGL()
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
     QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
+}
+
+// Runs a Wine program in the given prefix and waits until every program of the prefix has
+// ended (an installer's and an uninstaller's work goes on in processes of their own).
+static int wineIn(const QString &prefix, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEPREFIX", prefix);
+    QProcess wine;
+    wine.setProcessEnvironment(environment);
+    wine.start("wine", arguments);
+    if (!wine.waitForFinished(300000))
+        return -1;
+    if (output)
+        *output = wine.readAllStandardOutput();
+    QProcess server;
+    server.setProcessEnvironment(environment);
+    server.start("wineserver", { "-w" });
+    server.waitForFinished(300000);
+    return wine.exitCode();
+}
+
+static QString registryValue(const QString &prefix, const QString &key, const QString &name)
+{
+    QByteArray output;
+    if (wineIn(prefix, { "reg", "query", key, "/v", name }, &output) != 0)
+        return QString();
+    const QString line = QString::fromLocal8Bit(output).split('\n').filter(name).value(0).trimmed();
+    return line.section(QRegularExpression("\\s+"), 2);
+}
+
+void tst_Wine::installer_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("root");
+    QTest::newRow("all users") << "/AllUsers" << "drive_c/windows/system32/Pellorin.scr" << "HKLM";
+    QTest::newRow("current user") << "/CurrentUser" << "drive_c/users/USER/AppData/Local/Programs/Pellorin/Pellorin.scr"
+                                  << "HKCU";
+}
+
+// The installer in a fresh prefix, silently: the module where Windows lists it, identical to
+// the build; an uninstall entry; Pellorin the current screen saver; the module runs. The
+// silent uninstall takes module and entry away, and leaves the user's own settings.
+void tst_Wine::installer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, place);
+    QFETCH(QString, root);
+
+    const QString installer = qEnvironmentVariable("PELLORIN_INSTALLER");
+    QVERIFY2(QFile::exists(installer), "PELLORIN_INSTALLER names the installer");
+    QTemporaryDir prefix;
+    const auto end = qScopeGuard([&] { QProcess::execute("env", { "WINEPREFIX=" + prefix.path(), "wineserver", "-k" }); });
+    QCOMPARE(wineIn(prefix.path(), { "wineboot", "-i" }), 0);
+    place.replace("USER", qEnvironmentVariable("USER", "root"));
+    const QString installed = prefix.filePath(place);
+    const QString entry = root + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pellorin";
+    const QString desktop = "HKCU\\Control Panel\\Desktop";
+
+    QCOMPARE(wineIn(prefix.path(), { installer, "/S", mode }), 0);
+    QFile built(module());
+    QFile copy(installed);
+    QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(installed));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    QVERIFY2(copy.readAll() == built.readAll(), "the installed module is the one built");
+    copy.close();
+    QCOMPARE(registryValue(prefix.path(), entry, "DisplayName"), QString("Pellorin"));
+    QVERIFY(registryValue(prefix.path(), entry, "DisplayIcon").endsWith("Pellorin.scr,0"));
+    QVERIFY(!registryValue(prefix.path(), entry, "UninstallString").isEmpty());
+    const QString current = registryValue(prefix.path(), desktop, "SCRNSAVE.EXE");
+    QVERIFY2(current.endsWith("Pellorin.scr"), qPrintable(current));
+
+    QProcess saver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WINEPREFIX", prefix.path());
+    saver.setProcessEnvironment(environment);
+    saver.start("wine", { installed, "/s" });
+    QVERIFY(!waitForWindows(1).isEmpty());
+    m_x.key(XTools::keyA);
+    QVERIFY(saver.waitForFinished(generousMs));
+    QCOMPARE(saver.exitCode(), 0);
+
+    // The user's own settings stay; a screen saver the user chose since stays too.
+    const QString settings = prefix.filePath("drive_c/users/" + qEnvironmentVariable("USER", "root") + "/AppData/Local/Pellorin/Pellorin.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\r\nStick=9\r\n");
+    file.close();
+    const bool otherSaver = root == "HKCU";
+    if (otherSaver)
+        QCOMPARE(wineIn(prefix.path(), { "reg", "add", desktop, "/v", "SCRNSAVE.EXE", "/d", "C:\\windows\\system32\\other.scr", "/f" }), 0);
+
+    const QString location = registryValue(prefix.path(), entry, "InstallLocation");
+    QCOMPARE(wineIn(prefix.path(), { location + "\\Uninstall.exe", "/S", mode }), 0);
+    QVERIFY(!QFile::exists(installed));
+    QVERIFY(registryValue(prefix.path(), entry, "DisplayName").isEmpty());
+    QCOMPARE(registryValue(prefix.path(), desktop, "SCRNSAVE.EXE"), otherSaver ? QString("C:\\windows\\system32\\other.scr") : QString());
+    QVERIFY(QFile::exists(settings));
 }
 
 QTEST_MAIN(tst_Wine)

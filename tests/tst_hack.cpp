@@ -84,8 +84,11 @@ void tst_Hack::drawsInNamedWindow()
     }, generousMs));
     QCOMPARE(countPixels(picture, red ? isGreen : isRed), 0);
 
-    QVERIFY(host.destroy());
+    // Ended as the daemon ends it. (A window destroyed under a scene that has only just
+    // started drawing can crash Mesa's llvmpipe; the preview's tests end with the pane.)
+    QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
     QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(hack.process.exitCode(), 0);
 }
 
@@ -98,7 +101,7 @@ void tst_Hack::badValuesKeepTheFile()
     hack.start({ "-window-id", host.idText(), "-count", "many", "-color", "nocolour" });
     QVERIFY(waitForChild(host.id()) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
-    QVERIFY(host.destroy());
+    QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
     QVERIFY(hack.process.waitForFinished(generousMs));
     QCOMPARE(hack.process.exitCode(), 0);
     const QList<QByteArray> lines = hack.process.readAllStandardError().trimmed().split('\n');

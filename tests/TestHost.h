@@ -1,6 +1,9 @@
 #pragma once
 
+#include "XTools.h"
+
 #include <QProcess>
+#include <QtTest>
 #include <QSize>
 #include <QStringList>
 
@@ -35,6 +38,14 @@ public:
     }
 
     bool destroy() { return command("destroy"); }
+
+    // Waits until a window (the preview) has become a child of the host's; returns it, or 0.
+    quint32 waitForChild(const XTools &x) const
+    {
+        QList<quint32> children;
+        (void)QTest::qWaitFor([&] { return !(children = x.children(m_id)).isEmpty(); }, 30000);
+        return children.isEmpty() ? 0 : children.first();
+    }
 
 private:
     bool waitForLine()

@@ -23,8 +23,6 @@ private slots:
     void unknownOption();
 
 private:
-    quint32 waitForChild(quint32 window) const;
-
     XTools m_x;
 };
 
@@ -34,13 +32,6 @@ static const QByteArray greenFile("[General]\nColor=#00ff00\nStick=40\n");
 static bool isRed(QRgb p)
 {
     return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40;
-}
-
-quint32 tst_Hack::waitForChild(quint32 window) const
-{
-    QList<quint32> children;
-    (void)QTest::qWaitFor([&] { return !(children = m_x.children(window)).isEmpty(); }, generousMs);
-    return children.isEmpty() ? 0 : children.first();
 }
 
 void tst_Hack::drawsInNamedWindow_data()
@@ -74,7 +65,7 @@ void tst_Hack::drawsInNamedWindow()
     hack.process.setProcessEnvironment(environment);
     hack.start(arguments);
 
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 300, 200), generousMs);
     QImage picture;
@@ -99,7 +90,7 @@ void tst_Hack::badValuesKeepTheFile()
     ChildProgram hack;
     hack.writeSettings(greenFile);
     hack.start({ "-window-id", host.idText(), "-count", "many", "-color", "nocolour" });
-    QVERIFY(waitForChild(host.id()) != 0);
+    QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
     QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
     QVERIFY(hack.process.waitForFinished(generousMs));
@@ -150,7 +141,7 @@ void tst_Hack::endsOnSignal()
     TestHost host(QSize(152, 112));
     ChildProgram hack;
     hack.start({ "-window-id", host.idText() });
-    QVERIFY(waitForChild(host.id()) != 0);
+    QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
     QCOMPARE(::kill(pid_t(hack.process.processId()), signal), 0);
     QVERIFY(hack.process.waitForFinished(generousMs));

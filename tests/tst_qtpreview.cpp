@@ -25,8 +25,6 @@ private slots:
     void unreadablePaneSize();
 
 private:
-    // Waits until the preview has become a child of the host; returns it, or 0.
-    quint32 waitForChild(quint32 host) const;
     // Waits until the host's window shows a picture other than the given one.
     bool waitForNewPicture(quint32 host, const QImage &picture) const;
 
@@ -34,13 +32,6 @@ private:
 };
 
 static constexpr int generousMs = 30000;
-
-quint32 tst_QtPreview::waitForChild(quint32 host) const
-{
-    QList<quint32> children;
-    (void)QTest::qWaitFor([&] { return !(children = m_x.children(host)).isEmpty(); }, generousMs);
-    return children.isEmpty() ? 0 : children.first();
-}
 
 bool tst_QtPreview::waitForNewPicture(quint32 host, const QImage &picture) const
 {
@@ -67,7 +58,7 @@ void tst_QtPreview::livesInHostWindow()
 
     ChildProgram preview;
     preview.start(form.arg(host.id()).replace("HEX", "0x" + QString::number(host.id(), 16)).split(' '));
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY2(child != 0, "the preview became a child of the host window");
     QCOMPARE(m_x.parent(child), host.id());
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(QPoint(0, 0), size), 30000);
@@ -99,7 +90,7 @@ void tst_QtPreview::paneThatAppearsLater()
     preview.start({ "/p", host.idText() });
     QVERIFY(preview.process.waitForStarted());
     QVERIFY(host.command("create"));
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY2(child != 0, "the preview became a child of the pane that appeared");
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), 30000);
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
@@ -111,7 +102,7 @@ void tst_QtPreview::followsPaneSize()
     TestHost host(QSize(423, 237));
     ChildProgram preview;
     preview.start({ "/p", host.idText() });
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 423, 237), generousMs);
 
@@ -132,7 +123,7 @@ void tst_QtPreview::coversPaneAtAnyScale()
         return environment;
     }());
     preview.start({ "/p", host.idText() });
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
 
@@ -166,7 +157,7 @@ void tst_QtPreview::inputChangesNothing()
     TestHost host(QSize(152, 112));
     ChildProgram preview;
     preview.start({ "/p", host.idText() });
-    const quint32 child = waitForChild(host.id());
+    const quint32 child = host.waitForChild(m_x);
     QVERIFY(child != 0);
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), countPixels(picture, isLit) > 10), generousMs);

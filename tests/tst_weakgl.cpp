@@ -124,9 +124,9 @@ void tst_WeakGL::preview()
     ChildProgram preview;
     startOn(preview, { "/p", host.idText() });
     QVERIFY(preview.process.waitForStarted());
-    QList<quint32> children;
-    QVERIFY(QTest::qWaitFor([&] { return !(children = m_x.children(host.id())).isEmpty(); }, generousMs));
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(children.first()), QRect(0, 0, 152, 112), generousMs);
+    const quint32 child = host.waitForChild(m_x);
+    QVERIFY(child != 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
     QVERIFY(QTest::qWaitFor([&] { return allBlack(m_x.grab(host.id())); }, generousMs));
     QVERIFY(saysUnusable(preview));
 

@@ -32,9 +32,11 @@ QtPreview::~QtPreview()
 
 bool QtPreview::adopt()
 {
+    // Watched before anything is asked of it: once the pane has gone, the news comes before
+    // any complaint about our window that went with it.
+    m_pane.watch();
     if (!m_pane.adopt(face()->winId()))
         return false;
-    m_pane.watch();
     face()->move(0, 0);
     followPane();
     m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
@@ -59,8 +61,12 @@ int QtPreview::run(const QString &hostHandleText, const std::function<void(QtSti
         std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
         preview.standIn();
     }
-    if (!preview.adopt())
+    if (!preview.adopt()) {
+        // A pane that went while the preview started has ended it as it ends any preview.
+        if (!pane.exists())
+            return 0;
         return fail(QStringLiteral("Pellorin: window %1 cannot hold the preview").arg(hostHandleText));
+    }
     preview.face()->show();
     return QApplication::exec();
 }

@@ -75,9 +75,8 @@ void tst_Hack::drawsInNamedWindow()
     }, generousMs));
     QCOMPARE(countPixels(picture, red ? isGreen : isRed), 0);
 
-    // Ended as the daemon ends it. (A window destroyed under a scene that has only just
-    // started drawing can crash Mesa's llvmpipe; the preview's tests end with the pane.)
-    QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
+    // The window's end is the hack's end, even while the scene has only just started drawing.
+    QVERIFY(host.destroy());
     QVERIFY(hack.process.waitForFinished(generousMs));
     QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(hack.process.exitCode(), 0);
@@ -92,8 +91,9 @@ void tst_Hack::badValuesKeepTheFile()
     hack.start({ "-window-id", host.idText(), "-count", "many", "-color", "nocolour" });
     QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
-    QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
+    QVERIFY(host.destroy());
     QVERIFY(hack.process.waitForFinished(generousMs));
+    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(hack.process.exitCode(), 0);
     const QList<QByteArray> lines = hack.process.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);

@@ -15,6 +15,8 @@ class tst_QtPreview : public QObject
 private slots:
     void livesInHostWindow_data();
     void livesInHostWindow();
+    void paneDestroyedWhileDrawing_data();
+    void paneDestroyedWhileDrawing();
     void paneThatAppearsLater();
     void followsPaneSize();
     void coversPaneAtAnyScale();
@@ -72,6 +74,36 @@ void tst_QtPreview::livesInHostWindow()
     QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
 
     // The pane's end is the preview's normal end: quietly, with exit code 0.
+    QVERIFY(host.destroy());
+    QVERIFY(preview.process.waitForFinished(generousMs));
+    QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.process.readAllStandardError(), QByteArray());
+}
+
+void tst_QtPreview::paneDestroyedWhileDrawing_data()
+{
+    QTest::addColumn<bool>("drawn");
+    for (int round = 1; round <= 6; ++round) {
+        QTest::addRow("as it becomes the pane's child, round %d", round) << false;
+        QTest::addRow("after its first picture, round %d", round) << true;
+    }
+}
+
+// A host may destroy its pane at any moment, also while a frame goes into it; the preview
+// always ends quietly. (Mesa's software renderer crashed on a window that went between two
+// frames: on a busy machine about one round in four.)
+void tst_QtPreview::paneDestroyedWhileDrawing()
+{
+    QFETCH(bool, drawn);
+
+    TestHost host(QSize(300, 200));
+    ChildProgram preview;
+    preview.start({ "/p", host.idText() });
+    QVERIFY(host.waitForChild(m_x) != 0);
+    if (drawn)
+        QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
+
     QVERIFY(host.destroy());
     QVERIFY(preview.process.waitForFinished(generousMs));
     QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);

@@ -67,6 +67,17 @@ public:
         return true;
     }
 
+    // Waits for the program to end, and says how it ended: "exit code N", "crashed", or
+    // "still running" when the bound has passed.
+    QString waitForEnd(int boundMs)
+    {
+        if (!process.waitForFinished(boundMs))
+            return QStringLiteral("still running");
+        if (process.exitStatus() == QProcess::CrashExit)
+            return QStringLiteral("crashed");
+        return QStringLiteral("exit code %1").arg(process.exitCode());
+    }
+
     void start(const QStringList &arguments)
     {
         if (m_launcher.isEmpty())

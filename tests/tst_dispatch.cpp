@@ -70,14 +70,12 @@ void tst_Dispatch::generatedCommandLines()
     QVERIFY(program.process.waitForStarted());
 
     if (mode == CommandLine::Usage) {
-        QVERIFY(program.process.waitForFinished(30000));
-        QCOMPARE(program.process.exitCode(), 1);
+        QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 1"));
         QVERIFY(program.process.readAllStandardError().startsWith("usage: "));
         return;
     }
     if (mode == CommandLine::Preview) {
-        QVERIFY(program.process.waitForFinished(QtPreview::paneWaitMs + 30000));
-        QCOMPARE(program.process.exitCode(), 1);
+        QCOMPARE(program.waitForEnd(QtPreview::paneWaitMs + 30000), QStringLiteral("exit code 1"));
         return;
     }
 
@@ -94,9 +92,7 @@ void tst_Dispatch::generatedCommandLines()
         QCOMPARE(screens.contains(m_x.geometry(window)), mode == CommandLine::Saver);
 
     m_x.key(mode == CommandLine::Saver ? XTools::keyA : XTools::keyEscape);
-    QVERIFY(program.process.waitForFinished(30000));
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
     QCOMPARE(QFile::exists(program.settingsPath()), mode == CommandLine::Settings);
 }
 
@@ -124,9 +120,7 @@ void tst_Dispatch::platformWithoutWindows()
     environment.insert("QT_QPA_PLATFORM", platform);
     program.process.setProcessEnvironment(environment);
     program.start(arguments);
-    QVERIFY(program.process.waitForFinished(30000));
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 1);
+    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 1"));
     const QByteArray message = program.process.readAllStandardError();
     QCOMPARE(message.count('\n'), 1);
     QVERIFY2(message.startsWith("Pellorin: "), message.constData());

@@ -77,9 +77,7 @@ void tst_Hack::drawsInNamedWindow()
 
     // The window's end is the hack's end, even while the scene has only just started drawing.
     QVERIFY(host.destroy());
-    QVERIFY(hack.process.waitForFinished(generousMs));
-    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hack.process.exitCode(), 0);
+    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
 // Values that cannot be read are reported; the file's values stay.
@@ -92,9 +90,7 @@ void tst_Hack::badValuesKeepTheFile()
     QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
     QVERIFY(host.destroy());
-    QVERIFY(hack.process.waitForFinished(generousMs));
-    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hack.process.exitCode(), 0);
+    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     const QList<QByteArray> lines = hack.process.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(0).contains("\"many\""));
@@ -122,8 +118,7 @@ void tst_Hack::rootWindow()
     QCOMPARE(hack.process.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
-    QVERIFY(hack.process.waitForFinished(generousMs));
-    QCOMPARE(hack.process.exitCode(), 0);
+    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
 void tst_Hack::endsOnSignal_data()
@@ -144,9 +139,7 @@ void tst_Hack::endsOnSignal()
     QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
     QCOMPARE(::kill(pid_t(hack.process.processId()), signal), 0);
-    QVERIFY(hack.process.waitForFinished(generousMs));
-    QCOMPARE(hack.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(hack.process.exitCode(), 0);
+    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(hack.process.readAllStandardError(), QByteArray());
 }
 
@@ -154,8 +147,7 @@ void tst_Hack::unknownOption()
 {
     ChildProgram hack;
     hack.start({ "-root", "-speed", "3" });
-    QVERIFY(hack.process.waitForFinished(generousMs));
-    QCOMPARE(hack.process.exitCode(), 1);
+    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 1"));
     QVERIFY(hack.process.readAllStandardError().startsWith("usage: "));
 }
 

@@ -27,6 +27,9 @@ private slots:
     void unreadablePaneSize();
 
 private:
+    // Starts the preview in the host's window; returns its window once it is the host's
+    // child, or 0.
+    quint32 startIn(ChildProgram &preview, const TestHost &host) const;
     // Waits until the host's window shows a picture other than the given one.
     bool waitForNewPicture(quint32 host, const QImage &picture) const;
 
@@ -34,6 +37,12 @@ private:
 };
 
 static constexpr int generousMs = 30000;
+
+quint32 tst_QtPreview::startIn(ChildProgram &preview, const TestHost &host) const
+{
+    preview.start({ "/p", host.idText() });
+    return host.waitForChild(m_x);
+}
 
 bool tst_QtPreview::waitForNewPicture(quint32 host, const QImage &picture) const
 {
@@ -75,9 +84,7 @@ void tst_QtPreview::livesInHostWindow()
 
     // The pane's end is the preview's normal end: quietly, with exit code 0.
     QVERIFY(host.destroy());
-    QVERIFY(preview.process.waitForFinished(generousMs));
-    QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(preview.process.readAllStandardError(), QByteArray());
 }
 
@@ -99,15 +106,12 @@ void tst_QtPreview::paneDestroyedWhileDrawing()
 
     TestHost host(QSize(300, 200));
     ChildProgram preview;
-    preview.start({ "/p", host.idText() });
-    QVERIFY(host.waitForChild(m_x) != 0);
+    QVERIFY(startIn(preview, host) != 0);
     if (drawn)
         QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
 
     QVERIFY(host.destroy());
-    QVERIFY(preview.process.waitForFinished(generousMs));
-    QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(preview.process.readAllStandardError(), QByteArray());
 }
 
@@ -133,8 +137,7 @@ void tst_QtPreview::followsPaneSize()
 {
     TestHost host(QSize(423, 237));
     ChildProgram preview;
-    preview.start({ "/p", host.idText() });
-    const quint32 child = host.waitForChild(m_x);
+    const quint32 child = startIn(preview, host);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 423, 237), generousMs);
 
@@ -154,8 +157,7 @@ void tst_QtPreview::coversPaneAtAnyScale()
         environment.insert("QT_SCALE_FACTOR", "2");
         return environment;
     }());
-    preview.start({ "/p", host.idText() });
-    const quint32 child = host.waitForChild(m_x);
+    const quint32 child = startIn(preview, host);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
 
@@ -188,8 +190,7 @@ void tst_QtPreview::inputChangesNothing()
 {
     TestHost host(QSize(152, 112));
     ChildProgram preview;
-    preview.start({ "/p", host.idText() });
-    const quint32 child = host.waitForChild(m_x);
+    const quint32 child = startIn(preview, host);
     QVERIFY(child != 0);
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), countPixels(picture, isLit) > 10), generousMs);
@@ -247,9 +248,7 @@ void tst_QtPreview::handleThatNamesNoWindow()
     ChildProgram preview;
     preview.start(arguments);
     QVERIFY(preview.process.waitForStarted());
-    QVERIFY(preview.process.waitForFinished(QtPreview::paneWaitMs + generousMs));
-    QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.process.exitCode(), 1);
+    QCOMPARE(preview.waitForEnd(QtPreview::paneWaitMs + generousMs), QStringLiteral("exit code 1"));
     const QString message = QString::fromLocal8Bit(preview.process.readAllStandardError());
     QCOMPARE(message.count('\n'), 1);
     QVERIFY2(message.contains(reason), qPrintable(message));

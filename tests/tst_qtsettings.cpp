@@ -353,8 +353,7 @@ void tst_QtSettings::settingsMode()
     }
 
     x.key(XTools::keyEscape);
-    QVERIFY(program.process.waitForFinished(30000));
-    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
 }
 
@@ -402,8 +401,7 @@ void tst_QtSettings::readOnlyFolder()
 
     if (userFolderWritable) {
         // No message: the program ends as the dialog closes.
-        QVERIFY(program.process.waitForFinished(30000));
-        QCOMPARE(program.process.exitCode(), 0);
+        QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
         QFile saved(userFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), previous);

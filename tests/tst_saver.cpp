@@ -62,9 +62,7 @@ void tst_Saver::windowPerScreen()
 
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     input(m_x);
-    QVERIFY(saver.process.waitForFinished(30000));
-    QCOMPARE(saver.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.process.exitCode(), 0);
+    QCOMPARE(saver.waitForEnd(30000), QStringLiteral("exit code 0"));
     QVERIFY(m_x.windowsOf(saver.process.processId()).isEmpty());
 }
 
@@ -99,8 +97,7 @@ void tst_Saver::snapshot()
     QCOMPARE(saver.process.state(), QProcess::Running);
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(30000));
-    QCOMPARE(saver.process.exitCode(), 0);
+    QCOMPARE(saver.waitForEnd(30000), QStringLiteral("exit code 0"));
     QVERIFY(manager.canReadLine() || manager.waitForReadyRead(30000));
     QCOMPARE(manager.readLine().trimmed(), QByteArray("saved"));
 

@@ -112,9 +112,7 @@ void tst_WeakGL::saver()
         QVERIFY(screens.contains(m_x.geometry(window)));
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(generousMs));
-    QCOMPARE(saver.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.process.exitCode(), 0);
+    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
 // The pane goes black, and the preview ends with it.
@@ -131,9 +129,7 @@ void tst_WeakGL::preview()
     QVERIFY(saysUnusable(preview));
 
     QVERIFY(host.destroy());
-    QVERIFY(preview.process.waitForFinished(generousMs));
-    QCOMPARE(preview.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
 // The dialog opens without the scene and still saves.
@@ -147,9 +143,7 @@ void tst_WeakGL::settings()
     QVERIFY(saysUnusable(settings));
 
     m_x.key(XTools::keyEscape);
-    QVERIFY(settings.process.waitForFinished(generousMs));
-    QCOMPARE(settings.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(settings.process.exitCode(), 0);
+    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
 }
 

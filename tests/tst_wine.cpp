@@ -108,8 +108,7 @@ void tst_Wine::saver()
     reader.waitForFinished(generousMs);
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(generousMs));
-    QCOMPARE(saver.process.exitCode(), 0);
+    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
 void tst_Wine::preview()
@@ -140,8 +139,7 @@ void tst_Wine::preview()
 
     pane.write("destroy\n");
     QVERIFY(pane.waitForBytesWritten(generousMs));
-    QVERIFY(preview.process.waitForFinished(generousMs));
-    QCOMPARE(preview.process.exitCode(), 0);
+    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     const QByteArray messages = preview.process.readAllStandardError();
     QVERIFY2(!messages.contains("WM_DESTROY"), messages.constData());
     pane.waitForFinished(generousMs);
@@ -194,8 +192,7 @@ void tst_Wine::settings()
     }
 
     m_x.key(XTools::keyEscape);
-    QVERIFY(settings.process.waitForFinished(generousMs));
-    QCOMPARE(settings.process.exitCode(), 0);
+    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
     QCOMPARE(ask(host, "enabled"), QString("1"));
     host.write("destroy\n");
@@ -226,8 +223,7 @@ void tst_Wine::readOnlyFolder()
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isGreen) > 10; }, generousMs));
     m_x.key(XTools::keyEscape);
     // No message: the program ends as the dialog closes.
-    QVERIFY(settings.process.waitForFinished(generousMs));
-    QCOMPARE(settings.process.exitCode(), 0);
+    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QFile saved(userFile);
     QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(userFile));
     QCOMPARE(saved.readAll(), previous);
@@ -275,9 +271,7 @@ void tst_Wine::weakOpenGL()
         QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) == 0; }, generousMs));
 
     m_x.key(mode == "/s" ? XTools::keyA : XTools::keyEscape);
-    QVERIFY(program.process.waitForFinished(generousMs));
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 0);
+    QCOMPARE(program.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
 }
 

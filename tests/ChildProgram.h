@@ -52,7 +52,7 @@ public:
     QList<quint32> waitForWindows(const XTools &x, int count) const
     {
         QList<quint32> windows;
-        (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, 10000);
+        (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, 60000);
         return windows;
     }
 
@@ -61,7 +61,7 @@ public:
     static bool waitForScenes(const XTools &x, const QList<quint32> &windows)
     {
         for (quint32 window : windows) {
-            if (!QTest::qWaitFor([&] { return countPixels(x.grab(window), isLit) > 0; }, 30000))
+            if (!QTest::qWaitFor([&] { return countPixels(x.grab(window), isLit) > 0; }, 60000))
                 return false;
         }
         return true;

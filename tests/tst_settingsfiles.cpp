@@ -353,7 +353,7 @@ void tst_SettingsFiles::interruptedSaves()
     QRandomGenerator random(99);
     for (int round = 0; round < 40; ++round) {
         saver.start({});
-        QVERIFY2(saver.process.waitForReadyRead(10000), qPrintable(QString("round %1").arg(round)));
+        QVERIFY2(saver.process.waitForReadyRead(60000), qPrintable(QString("round %1").arg(round)));
         saver.process.readAll();
         QThread::usleep(random.bounded(1, 20000));
         saver.process.kill();

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "platform/HostWindow.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ static bool isOption(const QString &argument)
     const int dashes = argument.startsWith(QLatin1String("--")) ? 2 : argument.startsWith(QLatin1Char('-')) ? 1 : 0;
     return dashes > 0 && argument.size() >= dashes + 2 && isAsciiLetter(argument.at(dashes))
         && isAsciiLetter(argument.at(dashes + 1));
+}
+
+CommandLine::Conventions CommandLine::nativeConventions()
+{
+    return HostWindow::hostsSpeakOptions() ? WithX11Options : WindowsOnly;
 }
 
 CommandLine::CommandLine(const QStringList &arguments, Conventions conventions)

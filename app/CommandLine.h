@@ -16,13 +16,10 @@ public:
     enum Mode { Settings, Saver, Preview, Hack, Usage };
     enum Conventions { WindowsOnly, WithX11Options };
 
-#ifdef Q_OS_WIN
-    static constexpr Conventions nativeConventions = WindowsOnly;
-#else
-    static constexpr Conventions nativeConventions = WithX11Options;
-#endif
+    // The conventions of the screen-saver hosts of the system the program runs on.
+    static Conventions nativeConventions();
 
-    explicit CommandLine(const QStringList &arguments, Conventions conventions = nativeConventions);
+    explicit CommandLine(const QStringList &arguments, Conventions conventions = nativeConventions());
 
     Mode mode() const { return m_mode; }
     // The handle text of the pane, the owner or the hack's window; empty when none was given.

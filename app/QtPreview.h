@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostWindow.h"
+#include "platform/HostWindow.h"
 #include "scene/QtStick.h"
 
 #include <QAbstractNativeEventFilter>

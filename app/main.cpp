@@ -1,16 +1,13 @@
 #include "CommandLine.h"
 #include "QtMain.h"
 #include "QtPreview.h"
+#include "platform/QuitOnSignals.h"
 #include "ui/QtSettings.h"
 
 #include <QApplication>
 #include <QColor>
 
 #include <cstdio>
-
-#ifndef Q_OS_WIN
-#include "QuitOnSignals.h"
-#endif
 
 // Platforms that draw nowhere and take no input: a saver or a dialog there could never be
 // seen, nor ended by anyone.
@@ -56,9 +53,7 @@ static int runHack(const CommandLine &commandLine)
         window = qEnvironmentVariable("XSCREENSAVER_WINDOW");
     if (window.isEmpty())
         window = QString::number(HostWindow::desktop().handle());
-#ifndef Q_OS_WIN
     QuitOnSignals quitOnSignals;
-#endif
     return QtPreview::run(window, [&](QtStick &scene) { applyOverrides(commandLine, scene); });
 }
 

@@ -1,13 +1,13 @@
 #include "BareWidget.h"
 
+#include "scene/QtStick.h"
+
 #include <QCoreApplication>
 
 BareWidget::BareWidget(QWidget *parent)
     : QOpenGLWidget(parent)
 {
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(4);
-    setFormat(surfaceFormat);
+    setFormat(QtStick::surfaceFormat());
 }
 
 void BareWidget::initializeGL()

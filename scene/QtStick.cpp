@@ -3,29 +3,18 @@
 #include "QvStick.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QRandomGenerator>
-#include <QTimerEvent>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTime>
-
-#include <limits>
+#include <QTimerEvent>
 
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
-    , m_iniPath(QFile::exists(userSettingsPath()) ? userSettingsPath() : programSettingsPath())
 {
     m_clock.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-
-    QSurfaceFormat surfaceFormat = format();
-    surfaceFormat.setSamples(4);
-    setFormat(surfaceFormat);
+    setFormat(surfaceFormat());
 
     const quint32 seed = quint32(QTime::currentTime().msecsSinceStartOfDay());
     m_random = std::make_unique<QRandomGenerator>(seed);
@@ -47,63 +36,20 @@ void QtStick::setCount(int count)
     rebuildSticks();
 }
 
-// Only a regular file is ever opened: a named pipe in its place would block the program for
-// ever. Anything else that stands there reads as a file with nothing in it, and takes no save.
-static bool isRegularFile(const QString &path)
-{
-    return QFileInfo(path).isFile();
-}
-
 void QtStick::loadSettings()
 {
-    if (!QFile::exists(m_iniPath))
-        return;
-
-    QVariant color;
-    QVariant count;
-    if (isRegularFile(m_iniPath)) {
-        const QSettings settings(m_iniPath, QSettings::IniFormat);
-        color = settings.value(QStringLiteral("Color"));
-        count = settings.value(QStringLiteral("Stick"));
-    }
-    m_color = QColor(color.toString());
-    // Read wide: converting text straight to int wraps numbers beyond its range, so that
-    // 4294967297 would give one stick.
-    m_count = int(qBound<qlonglong>(std::numeric_limits<int>::min(), count.toLongLong(), maximumCount));
+    const StickSettings stored = StickSettings::load();
+    m_iniPath = stored.path;
+    m_color = stored.color;
+    m_count = stored.count;
 }
 
-QString QtStick::programSettingsPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Pellorin.ini");
-}
-
-QString QtStick::userSettingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Pellorin.ini");
-}
-
-// The file that was read takes the save. Where that cannot be written (a program folder
-// only administrators may change) the user's own file takes it, and is read from then on.
 bool QtStick::saveSettings()
 {
-    if (writeSettings(m_iniPath))
-        return true;
-    if (m_iniPath == userSettingsPath())
-        return false;
-    m_iniPath = userSettingsPath();
-    return QDir().mkpath(QFileInfo(m_iniPath).path()) && writeSettings(m_iniPath);
-}
-
-bool QtStick::writeSettings(const QString &path) const
-{
-    if (QFile::exists(path) && !isRegularFile(path))
-        return false;
-
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Color"), m_color.name());
-    settings.setValue(QStringLiteral("Stick"), m_count);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    StickSettings settings{ m_iniPath, m_color, m_count };
+    const bool saved = settings.save();
+    m_iniPath = settings.path;
+    return saved;
 }
 
 // The sticks' buffers live in this widget's context. Before the widget is initialised
@@ -191,14 +137,19 @@ void QtStick::timerEvent(QTimerEvent *event)
 // Qt composes a window that holds an OpenGL widget with framebuffer objects and shaders; a
 // context without them crashes in Qt's composition, or in our first buffer, before anything
 // could be seen.
+QSurfaceFormat QtStick::surfaceFormat()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(4);
+    return format;
+}
+
 bool QtStick::canDraw()
 {
     QOpenGLContext context;
-    QSurfaceFormat surfaceFormat = QSurfaceFormat::defaultFormat();
-    surfaceFormat.setSamples(4);
-    context.setFormat(surfaceFormat);
+    context.setFormat(surfaceFormat());
     QOffscreenSurface surface;
-    surface.setFormat(surfaceFormat);
+    surface.setFormat(surfaceFormat());
     surface.create();
     if (!context.create() || !surface.isValid() || !context.makeCurrent(&surface))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StickSettings.h"
+
 #include <QBasicTimer>
 #include <QColor>
 #include <QElapsedTimer>
@@ -19,9 +21,7 @@ class QtStick : public QOpenGLWidget, protected QOpenGLFunctions
     Q_OBJECT
 
 public:
-    // A count read from a file is capped here: far above what the dialog offers, yet a
-    // damaged file cannot make the scene build millions of sticks.
-    static constexpr int maximumCount = 1000;
+    static constexpr int maximumCount = StickSettings::maximumCount;
     // The pace of the frames.
     static constexpr int frameIntervalMs = 25;
 
@@ -35,10 +35,6 @@ public:
     const QVector<QSharedPointer<QvStick>> &sticks() const { return m_sticks; }
     // The settings file this scene read, or after a save the file it last tried to write.
     QString settingsPath() const { return m_iniPath; }
-    // The file beside the program, which an administrator may fill for every user.
-    static QString programSettingsPath();
-    // The user's own file, read before the other whenever it exists.
-    static QString userSettingsPath();
 
     void setColor(const QColor &color);
     void setCount(int count);
@@ -48,6 +44,8 @@ public:
     bool isAnimating() const { return m_animating; }
     void setAnimating(bool animating);
 
+    // What the scene asks of OpenGL: multisampled lines.
+    static QSurfaceFormat surfaceFormat();
     // Whether this computer's OpenGL can draw the scene, and Qt compose it into a window:
     // a context with buffer objects, framebuffer objects and shader programs.
     static bool canDraw();
@@ -75,7 +73,6 @@ protected:
 
 private:
     void loadSettings();
-    bool writeSettings(const QString &path) const;
     void rebuildSticks();
     void createSticks();
     void setProjection();

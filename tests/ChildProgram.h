@@ -10,16 +10,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The real program, copied into a folder of its own so that the settings file beside it
 // belongs to the test; started directly or through a launcher such as Wine.
 class ChildProgram
 {
 public:
-    explicit ChildProgram(const QString &program = QStringLiteral(PELLORIN_PROGRAM), const QString &launcher = QString())
+    explicit ChildProgram(const QString &program = QStringLiteral(PELLORIN_PROGRAM), const QStringList &launcher = {})
         : m_fileName(QFileInfo(program).fileName())
         , m_launcher(launcher)
     {
         QFile::copy(program, path());
+    }
+
+    // Root reads and writes whatever it likes: what an ordinary user meets is seen by
+    // running as one. The program's folder is opened to that user.
+    static QStringList asOrdinaryUser()
+    {
+        return geteuid() == 0 ? QStringList{ "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--" }
+                              : QStringList();
     }
 
     // A program that a failed test left running is ended with it.
@@ -83,7 +93,7 @@ public:
         if (m_launcher.isEmpty())
             process.start(path(), arguments);
         else
-            process.start(m_launcher, QStringList{ path() } + arguments);
+            process.start(m_launcher.first(), m_launcher.mid(1) + QStringList{ path() } + arguments);
     }
 
     QProcess process;
@@ -91,5 +101,5 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_fileName;
-    QString m_launcher;
+    QStringList m_launcher;
 };

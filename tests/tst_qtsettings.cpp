@@ -307,7 +307,7 @@ void tst_QtSettings::failedSaveIsReported()
     QCOMPARE(parent, &dialog);
     QVERIFY(dialogShown);
     QVERIFY(!dialog.isVisible());
-    QVERIFY2(message.contains(QDir::toNativeSeparators(QtStick::userSettingsPath())), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(StickSettings::userPath())), qPrintable(message));
     QVERIFY(QFileInfo(SettingsFile::path()).isDir());
 }
 

@@ -20,6 +20,8 @@ private slots:
     void offsets_data();
     void offsets();
     void noSticksStillRepaints();
+    void extremeStoredValuesPaint_data();
+    void extremeStoredValuesPaint();
     void setCountRebuildsEvenWhenUnchanged();
     void rebuildFromEmptyUsesOwnContext();
     void rebuildBeforeShown();
@@ -74,6 +76,30 @@ void tst_QtStick::noSticksStillRepaints()
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 30000);
     QVERIFY(scene.time() > 0);
+}
+
+// The farthest values a damaged file can leave are built and painted like any other.
+void tst_QtStick::extremeStoredValuesPaint_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("sticks");
+    QTest::newRow("lowest count") << QByteArray("[General]\nColor=#ffffff\nStick=-2147483648\n") << 0;
+    QTest::newRow("capped count") << QByteArray("[General]\nColor=#ffffff\nStick=99999999999\n") << QtStick::maximumCount;
+    QTest::newRow("invalid colour") << QByteArray("[General]\nColor=#12345x\nStick=3\n") << 3;
+    QTest::newRow("transparent colour") << QByteArray("[General]\nColor=transparent\nStick=3\n") << 3;
+}
+
+void tst_QtStick::extremeStoredValuesPaint()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, sticks);
+
+    writeIni(content);
+    TestScene scene;
+    QVERIFY(showScene(scene, QSize(64, 48)));
+    QCOMPARE(scene.sticks().size(), sticks);
+    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
+    QVERIFY(frames.wait(30000));
 }
 
 void tst_QtStick::setCountRebuildsEvenWhenUnchanged()

@@ -1,7 +1,5 @@
 #include "ChildProgram.h"
-#include "ResidentSize.h"
-#include "SceneFixture.h"
-#include "scene/QvStick.h"
+#include "SettingsFile.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -9,17 +7,16 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-// Whatever a user, an installer or another program leaves as Pellorin.ini: what a scene
-// reads and writes back of the usual forms, and every variant of a damaged file read by a
-// real scene, which is then shown and painted. A file that would make the scene hang ends
-// the test by the test's time limit.
+// Whatever a user, an installer or another program leaves as Pellorin.ini: what is read and
+// written back of the usual forms, and every variant of a damaged file. A file that would
+// make the reading hang ends the test by the test's time limit. None of it needs a display.
 class tst_SettingsFiles : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanup();
     void readAndWrittenBack_data();
     void readAndWrittenBack();
@@ -35,35 +32,19 @@ private:
     {
         QString kind;
         QByteArray content;
-        std::function<bool(const QtStick &)> expected;
+        std::function<bool(const StickSettings &)> expected;
     };
 
     QVector<Variant> variants();
-    void loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check);
 
     QRandomGenerator m_random{ 20261216 };
-    QWidget m_host;
-    TestScene *m_painter = nullptr;
 };
-
-void tst_SettingsFiles::initTestCase()
-{
-    m_host.resize(64, 48);
-    m_painter = new TestScene(&m_host);
-    m_painter->setGeometry(0, 0, 32, 24);
-    m_host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_host, 30000));
-}
 
 void tst_SettingsFiles::cleanup()
 {
     SettingsFile::remove();
 }
 
-static bool countIs(const QtStick &scene, int count)
-{
-    return scene.count() == count && scene.sticks().size() == qMax(0, count);
-}
 
 QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
 {
@@ -80,27 +61,26 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
     const QByteArray valid = ini("#00ff00", "7");
 
     for (int i = 0; i < 200; ++i)
-        result.append({ "no crash or hang: random bytes", bytes(int(m_random.bounded(1, 4096))), [](const QtStick &s) {
-                           return s.count() <= QtStick::maximumCount && s.sticks().size() <= QtStick::maximumCount;
-                       } });
+        result.append({ "no crash or hang: random bytes", bytes(int(m_random.bounded(1, 4096))),
+                        [](const StickSettings &s) { return s.count <= StickSettings::maximumCount; } });
     for (int i = 0; i < 200; ++i) {
         QByteArray noisy = valid;
         for (int n = 0; n < 3; ++n)
             noisy[int(m_random.bounded(noisy.size()))] = char(m_random.bounded(256));
         result.append({ "no crash or hang: valid file with damaged bytes", noisy,
-                        [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
+                        [](const StickSettings &s) { return s.count <= StickSettings::maximumCount; } });
     }
     for (int cut = 0; cut <= valid.size(); ++cut) {
         const QByteArray truncated = valid.left(cut);
         const bool hasCount = truncated.endsWith("7") || truncated.endsWith("7\n");
         const bool hasColor = truncated.contains("#00ff00");
-        result.append({ "truncated", truncated, [hasCount, hasColor](const QtStick &s) {
-                           return countIs(s, hasCount ? 7 : 0) && (s.color() == QColor(0, 255, 0)) == hasColor;
+        result.append({ "truncated", truncated, [hasCount, hasColor](const StickSettings &s) {
+                           return s.count == (hasCount ? 7 : 0) && (s.color == QColor(0, 255, 0)) == hasColor;
                        } });
     }
 
     auto exact = [](int count, QColor color) {
-        return [count, color](const QtStick &s) { return countIs(s, count) && s.color() == color; };
+        return [count, color](const StickSettings &s) { return s.count == count && s.color == color; };
     };
     result.append({ "UTF-8 BOM", "\xEF\xBB\xBF" + valid, exact(7, QColor(0, 255, 0)) });
     result.append({ "CRLF", QByteArray(valid).replace("\n", "\r\n"), exact(7, QColor(0, 255, 0)) });
@@ -116,19 +96,19 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
     result.append({ "comment lines", "; saved\n[General]\n; colour\nColor=#0000ff\nStick=4\n", exact(4, QColor(0, 0, 255)) });
     result.append({ "only a section", "[General]\n", exact(0, QColor()) });
     result.append({ "no crash or hang: NUL bytes", QByteArray("[General]\nColor=#0000ff\0\0\nStick=4\0\n", 36),
-                    [](const QtStick &s) { return s.count() <= QtStick::maximumCount; } });
+                    [](const StickSettings &s) { return s.count <= StickSettings::maximumCount; } });
 
     const QList<QPair<QByteArray, int>> counts = {
         { "0", 0 }, { "1", 1 }, { "99", 99 }, { "100", 100 }, { "150", 150 }, { "1000", 1000 },
-        { "1001", QtStick::maximumCount }, { "2147483647", QtStick::maximumCount },
-        { "2147483648", QtStick::maximumCount }, { "4294967297", QtStick::maximumCount },
-        { "9223372036854775807", QtStick::maximumCount }, { "99999999999999999999999999", 0 },
+        { "1001", StickSettings::maximumCount }, { "2147483647", StickSettings::maximumCount },
+        { "2147483648", StickSettings::maximumCount }, { "4294967297", StickSettings::maximumCount },
+        { "9223372036854775807", StickSettings::maximumCount }, { "99999999999999999999999999", 0 },
         { "-1", -1 }, { "-2147483648", -2147483647 - 1 }, { "-2147483649", -2147483647 - 1 },
         { "-4294967295", -2147483647 - 1 },
         { "2.5", 0 }, { "1e3", 0 }, { "0x10", 0 }, { "010", 10 }, { "+5", 5 }, { " 5", 5 },
         { "five", 0 }, { "", 0 }, { "NaN", 0 }, { "inf", 0 }, { "5 sticks", 0 }, { "\xd9\xa5", 0 },
         { "@Invalid()", 0 }, { "@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)", 5 },
-        { "@Variant(\\0\\0\\0\\x2\\x7f\\xff\\xff\\xff)", QtStick::maximumCount },
+        { "@Variant(\\0\\0\\0\\x2\\x7f\\xff\\xff\\xff)", StickSettings::maximumCount },
         { "@Variant(\\0\\0\\0\\xc\\xff\\xff\\xff\\xf0)", 0 }, { "@ByteArray(12)", 12 },
         { "@Rect(1 2 3 4)", 0 }, { "@Size(5 5)", 0 },
     };
@@ -201,10 +181,10 @@ void tst_SettingsFiles::readAndWrittenBack_data()
                                                     << QColor(Qt::white) << 150
                                                     << QByteArray("[General]\nColor=#ffffff\nStick=150\n");
     QTest::newRow("enormous count is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=2000000000\n")
-                                              << QColor(Qt::white) << QtStick::maximumCount
+                                              << QColor(Qt::white) << StickSettings::maximumCount
                                               << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
     QTest::newRow("count beyond int is capped, not wrapped") << true << QByteArray("[General]\nColor=#ffffff\nStick=4294967297\n")
-                                                             << QColor(Qt::white) << QtStick::maximumCount
+                                                             << QColor(Qt::white) << StickSettings::maximumCount
                                                              << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
     QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
                                             << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
@@ -223,26 +203,14 @@ void tst_SettingsFiles::readAndWrittenBack()
 
     if (exists)
         QVERIFY(SettingsFile::write(content));
-    TestScene scene;
-    QCOMPARE(scene.settingsPath(), SettingsFile::path());
-    QCOMPARE(scene.color(), color);
-    QCOMPARE(scene.count(), count);
+    StickSettings settings = StickSettings::load();
+    QCOMPARE(settings.path, SettingsFile::path());
+    QCOMPARE(settings.color, color);
+    QCOMPARE(settings.count, count);
     QCOMPARE(QFile::exists(SettingsFile::path()), exists);
 
-    QVERIFY(scene.saveSettings());
+    QVERIFY(settings.save());
     QCOMPARE(SettingsFile::read(), written);
-}
-
-// A new context per scene would make each variant cost a shader compilation in Mesa, so a
-// scene that stays shown paints what each newly loaded scene read.
-void tst_SettingsFiles::loadAndPaint(const QByteArray &content, const std::function<void(QtStick &)> &check)
-{
-    QVERIFY(SettingsFile::write(content));
-    const TestScene loaded;
-    m_painter->setColor(loaded.color());
-    m_painter->setCount(loaded.count());
-    m_painter->grabFramebuffer();
-    check(*m_painter);
 }
 
 void tst_SettingsFiles::hostileFiles()
@@ -250,22 +218,15 @@ void tst_SettingsFiles::hostileFiles()
     const QVector<Variant> all = variants();
     QVERIFY(all.size() >= 1000);
 
-    qint64 residentAtStart = 0;
     QStringList wrong;
     for (int i = 0; i < all.size(); ++i) {
         const Variant &variant = all.at(i);
-        loadAndPaint(variant.content, [&](QtStick &scene) {
-            if (!variant.expected(scene))
-                wrong << QString("%1 (#%2): count %3, colour %4").arg(variant.kind).arg(i).arg(scene.count()).arg(scene.color().name(QColor::HexArgb));
-        });
-        if (i == 100)
-            residentAtStart = residentKb();
+        QVERIFY(SettingsFile::write(variant.content));
+        const StickSettings settings = StickSettings::load();
+        if (!variant.expected(settings))
+            wrong << QString("%1 (#%2): count %3, colour %4").arg(variant.kind).arg(i).arg(settings.count).arg(settings.color.name(QColor::HexArgb));
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
-    // Hundreds of scenes later, memory is where it was once the first ones had run.
-    if (residentSizeMeansSomething)
-        QVERIFY2(residentKb() - residentAtStart < 64 * 1024,
-                 qPrintable(QString("grew by %1 KiB").arg(residentKb() - residentAtStart)));
 }
 
 // Something else where the file should be reads as a file with nothing in it, and takes no
@@ -286,27 +247,28 @@ void tst_SettingsFiles::notARegularFile()
     else
         QCOMPARE(mkfifo(QFile::encodeName(SettingsFile::path()).constData(), 0600), 0);
 
-    TestScene scene(&m_host);
-    scene.show();
-    scene.grabFramebuffer();
-    QVERIFY(countIs(scene, 0));
-    QCOMPARE(scene.color(), QColor());
-    QVERIFY(scene.saveSettings());
-    QCOMPARE(scene.settingsPath(), QtStick::userSettingsPath());
-    QVERIFY(QFileInfo(QtStick::userSettingsPath()).isFile());
+    StickSettings settings = StickSettings::load();
+    QCOMPARE(settings.count, 0);
+    QCOMPARE(settings.color, QColor());
+    QVERIFY(settings.save());
+    QCOMPARE(settings.path, StickSettings::userPath());
+    QVERIFY(QFileInfo(StickSettings::userPath()).isFile());
     QVERIFY(QFileInfo::exists(SettingsFile::path()) && !QFileInfo(SettingsFile::path()).isFile());
 }
 
-// A file the program may not read falls back like an empty one. Root reads it all the same.
+// A file the program may not read falls back like an empty one.
 void tst_SettingsFiles::unreadableFile()
 {
-    QVERIFY(SettingsFile::write("[General]\nColor=#0000ff\nStick=4\n"));
-    QVERIFY(QFile::setPermissions(SettingsFile::path(), {}));
-    const bool readable = QFile(SettingsFile::path()).open(QIODevice::ReadOnly);
+    ChildProgram reader(QStringLiteral(SETTINGS_PROGRAM), ChildProgram::asOrdinaryUser());
+    reader.writeSettings("[General]\nColor=#0000ff\nStick=4\n");
+    QVERIFY(QFile::setPermissions(reader.settingsPath(), {}));
+    QVERIFY(QFile::setPermissions(reader.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
 
-    const TestScene scene;
-    QCOMPARE(scene.count(), readable ? 4 : 0);
-    QCOMPARE(scene.color(), readable ? QColor(Qt::blue) : QColor());
+    reader.start({ "read" });
+    QCOMPARE(reader.waitForEnd(60000), QStringLiteral("exit code 0"));
+    const QStringList lines = QString::fromUtf8(reader.process.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.mid(0, 3), QStringList({ reader.settingsPath(), QColor().name(QColor::HexArgb), "0" }));
 }
 
 // The user's own file, where there is one, is read and saved instead of the one beside the
@@ -314,7 +276,7 @@ void tst_SettingsFiles::unreadableFile()
 void tst_SettingsFiles::userFileComesFirst()
 {
     QVERIFY(SettingsFile::write("[General]\nColor=#0000ff\nStick=4\n"));
-    const QString user = QtStick::userSettingsPath();
+    const QString user = StickSettings::userPath();
     QVERIFY2(user.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")), qPrintable(user));
     QVERIFY(QDir().mkpath(QFileInfo(user).path()));
     auto removeUserFile = qScopeGuard([&] { QFile::remove(user); });
@@ -324,12 +286,12 @@ void tst_SettingsFiles::userFileComesFirst()
         file.write("[General]\nColor=#ff0000\nStick=9\n");
     }
 
-    TestScene scene;
-    QCOMPARE(scene.settingsPath(), user);
-    QCOMPARE(scene.color(), QColor(Qt::red));
-    QCOMPARE(scene.count(), 9);
-    scene.setCount(11);
-    QVERIFY(scene.saveSettings());
+    StickSettings settings = StickSettings::load();
+    QCOMPARE(settings.path, user);
+    QCOMPARE(settings.color, QColor(Qt::red));
+    QCOMPARE(settings.count, 9);
+    settings.count = 11;
+    QVERIFY(settings.save());
     QCOMPARE(SettingsFile::read(), QByteArray("[General]\nColor=#0000ff\nStick=4\n"));
     QFile file(user);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -337,9 +299,9 @@ void tst_SettingsFiles::userFileComesFirst()
     file.close();
 
     QVERIFY(QFile::remove(user));
-    const TestScene withoutUserFile;
-    QCOMPARE(withoutUserFile.settingsPath(), SettingsFile::path());
-    QCOMPARE(withoutUserFile.count(), 4);
+    const StickSettings withoutUserFile = StickSettings::load();
+    QCOMPARE(withoutUserFile.path, SettingsFile::path());
+    QCOMPARE(withoutUserFile.count, 4);
 }
 
 // A save cut short at any moment leaves the previous file or the new one, whole.
@@ -347,12 +309,12 @@ void tst_SettingsFiles::interruptedSaves()
 {
     const QByteArray red("[General]\nColor=#ff0000\nStick=7\n");
     const QByteArray green("[General]\nColor=#00ff00\nStick=1000\n");
-    ChildProgram saver(QStringLiteral(SAVELOOP_PROGRAM));
+    ChildProgram saver(QStringLiteral(SETTINGS_PROGRAM));
     saver.writeSettings(red);
 
     QRandomGenerator random(99);
     for (int round = 0; round < 40; ++round) {
-        saver.start({});
+        saver.start({ "saveloop" });
         QVERIFY2(saver.process.waitForReadyRead(60000), qPrintable(QString("round %1").arg(round)));
         saver.process.readAll();
         QThread::usleep(random.bounded(1, 20000));
@@ -368,5 +330,5 @@ void tst_SettingsFiles::interruptedSaves()
     }
 }
 
-QTEST_MAIN(tst_SettingsFiles)
+QTEST_GUILESS_MAIN(tst_SettingsFiles)
 #include "tst_settingsfiles.moc"

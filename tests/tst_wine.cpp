@@ -83,7 +83,7 @@ void tst_Wine::saver()
     QVERIFY(reader.waitForReadyRead(generousMs));
     reader.readLine();
 
-    ChildProgram saver(module(), "wine");
+    ChildProgram saver(module(), { "wine" });
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
     const QList<quint32> windows = waitForWindows(1);
@@ -122,7 +122,7 @@ void tst_Wine::preview()
     QCOMPARE(ask(pane, "child"), QString("none"));
 
     // Qt's own messages reach the debugger channel only.
-    ChildProgram preview(module(), "wine");
+    ChildProgram preview(module(), { "wine" });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEDEBUG", "-all,+debugstr");
     preview.process.setProcessEnvironment(environment);
@@ -169,7 +169,7 @@ void tst_Wine::settings()
     host.readLine();
     arguments.replaceInStrings("FRAME", ask(host, "frame"));
 
-    ChildProgram settings(module(), "wine");
+    ChildProgram settings(module(), { "wine" });
     settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
     settings.start(arguments);
     QVERIFY(settings.process.waitForStarted());
@@ -207,7 +207,7 @@ void tst_Wine::readOnlyFolder()
     const QString userFile = qEnvironmentVariable("WINEPREFIX") + "/drive_c/users/" + qEnvironmentVariable("USER", "root")
                              + "/AppData/Local/Pellorin/Pellorin.ini";
     QFile::remove(userFile);
-    ChildProgram settings(module(), "wine");
+    ChildProgram settings(module(), { "wine" });
     const QByteArray previous("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
     settings.writeSettings(previous);
     QVERIFY2(QProcess::execute("chattr", { "+i", settings.folder() }) == 0, "an immutable folder can be made");
@@ -253,7 +253,7 @@ void tst_Wine::weakOpenGL()
     QFETCH(QStringList, environment);
     QFETCH(QString, mode);
 
-    ChildProgram program(module(), "wine");
+    ChildProgram program(module(), { "wine" });
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const QString &variable : environment)
         variables.insert(variable.section('=', 0, 0), variable.section('=', 1));

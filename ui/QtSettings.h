@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HostWindow.h"
+#include "platform/HostWindow.h"
 
 #include <QDate>
 #include <QDialog>

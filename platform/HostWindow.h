@@ -23,6 +23,9 @@ public:
     static HostWindow desktop();
     // Whether windows of other programs can be named on the platform Qt runs on.
     static bool platformCanHost();
+    // Whether the system's screen-saver hosts also start programs with options (X11's
+    // daemons: -root, -window-id); Windows' host speaks in mode letters alone.
+    static bool hostsSpeakOptions();
 
     quintptr handle() const { return m_handle; }
 

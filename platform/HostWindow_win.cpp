@@ -22,6 +22,11 @@ HostWindow HostWindow::desktop()
     return HostWindow(reinterpret_cast<quintptr>(GetDesktopWindow()));
 }
 
+bool HostWindow::hostsSpeakOptions()
+{
+    return false;
+}
+
 bool HostWindow::platformCanHost()
 {
     return QGuiApplication::platformName() == QLatin1String("windows");

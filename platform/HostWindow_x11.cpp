@@ -38,6 +38,11 @@ HostWindow HostWindow::desktop()
     return HostWindow(connection() ? QX11Info::appRootWindow() : 0);
 }
 
+bool HostWindow::hostsSpeakOptions()
+{
+    return true;
+}
+
 bool HostWindow::platformCanHost()
 {
     return connection() != nullptr;

@@ -1,0 +1,78 @@
+#include "StickSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <limits>
+
+// The per-user folder keeps the program's name, whatever its file is called.
+static const QString folderName = QStringLiteral("Pellorin");
+static const QString fileName = QStringLiteral("Pellorin.ini");
+
+QString StickSettings::programPath()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+}
+
+QString StickSettings::userPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + folderName
+        + QLatin1Char('/') + fileName;
+}
+
+StickSettings StickSettings::load()
+{
+    StickSettings settings;
+    settings.path = QFile::exists(userPath()) ? userPath() : programPath();
+    if (QFile::exists(settings.path))
+        settings.read();
+    return settings;
+}
+
+// Only a regular file is ever opened: a named pipe in its place would block the program for
+// ever. Anything else that stands there reads as a file with nothing in it, and takes no save.
+static bool isRegularFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void StickSettings::read()
+{
+    QVariant storedColor;
+    QVariant storedCount;
+    if (isRegularFile(path)) {
+        const QSettings file(path, QSettings::IniFormat);
+        storedColor = file.value(QStringLiteral("Color"));
+        storedCount = file.value(QStringLiteral("Stick"));
+    }
+    color = QColor(storedColor.toString());
+    // Read wide: converting text straight to int wraps numbers beyond its range, so that
+    // 4294967297 would give one stick.
+    count = int(qBound<qlonglong>(std::numeric_limits<int>::min(), storedCount.toLongLong(), maximumCount));
+}
+
+bool StickSettings::save()
+{
+    if (write())
+        return true;
+    if (path == userPath())
+        return false;
+    path = userPath();
+    return QDir().mkpath(QFileInfo(path).path()) && write();
+}
+
+bool StickSettings::write() const
+{
+    if (QFile::exists(path) && !isRegularFile(path))
+        return false;
+
+    QSettings file(path, QSettings::IniFormat);
+    file.setValue(QStringLiteral("Color"), color.name());
+    file.setValue(QStringLiteral("Stick"), count);
+    file.sync();
+    return file.status() == QSettings::NoError;
+}

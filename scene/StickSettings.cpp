@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -65,11 +66,35 @@ bool StickSettings::save()
     return QDir().mkpath(QFileInfo(path).path()) && write();
 }
 
+// QSettings guards a save with a lock file beside the settings and waits for whoever holds
+// it. A save cut off at the wrong moment (power lost, the process killed) can leave that
+// file behind empty, which Qt takes for stale only once it is half a minute old; a lock that
+// names a process that has ended it takes over by itself. A lock that names nobody (empty,
+// unreadable) is taken over at once. A running program keeps the lock it holds locked in
+// the system, so that it cannot be removed meanwhile, and is waited for.
+static void takeOverAbandonedLock(const QString &settingsPath)
+{
+    const QString lockPath = settingsPath + QStringLiteral(".lock");
+    if (!QFileInfo::exists(lockPath))
+        return;
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString hostName;
+    QString appName;
+    if (lock.getLockInfo(&pid, &hostName, &appName))
+        return;
+    // Qt's own removal opens the file to make sure that nobody holds it; one that this user
+    // may not even read is removed as it stands.
+    if (!lock.removeStaleLockFile() && !QFileInfo(lockPath).isReadable())
+        QFile::remove(lockPath);
+}
+
 bool StickSettings::write() const
 {
     if (QFile::exists(path) && !isRegularFile(path))
         return false;
 
+    takeOverAbandonedLock(path);
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QStringLiteral("Color"), color.name());
     file.setValue(QStringLiteral("Stick"), count);

@@ -1,5 +1,6 @@
 #include "Pixels.h"
 #include "ChildProgram.h"
+#include "LockFiles.h"
 #include "ModalAnswer.h"
 #include "SceneFixture.h"
 #include "TestHost.h"
@@ -45,6 +46,8 @@ private slots:
     void settingsMode();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void closingWithALock_data();
+    void closingWithALock();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -432,6 +435,62 @@ void tst_QtSettings::readOnlyFolder()
     }
     QCOMPARE(program.readSettings(), previous);
     QCOMPARE(QDir(program.folder()).entryList(QDir::Files).size(), 2);
+}
+
+void tst_QtSettings::closingWithALock_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("userFile");
+    for (const char *lock : { "empty", "naming an ended process", "held by a running process" }) {
+        QTest::addRow("%s, beside the program", lock) << lock << false;
+        QTest::addRow("%s, the user's own file", lock) << lock << true;
+    }
+}
+
+// Whatever lock an earlier save left, the dialog saves as it closes and the program ends at
+// once; a save that a running program makes is waited for.
+void tst_QtSettings::closingWithALock()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, userFile);
+
+    XTools x;
+    ChildProgram program;
+    QTemporaryDir configHome;
+    const QString path = userFile ? configHome.filePath("Pellorin/Pellorin.ini") : program.settingsPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray stored("[General]\nColor=#ffffff\nStick=40\n");
+    QVERIFY(SettingsFile::write(stored, path));
+    const QDateTime written = QFileInfo(path).lastModified();
+    QLockFile running(path + ".lock");
+    if (lock == "held by a running process")
+        QVERIFY(running.tryLock(0));
+    else
+        QVERIFY(LockFiles::leave(path, lock, QFile::ReadOwner | QFile::WriteOwner));
+    LockFiles::OpenCount looks(path + ".lock");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome.path());
+    program.process.setProcessEnvironment(environment);
+    program.start({});
+    const QList<quint32> windows = program.waitForWindows(x, 1);
+    QVERIFY(!windows.isEmpty());
+    QVERIFY(ChildProgram::waitForScenes(x, windows));
+    x.key(XTools::keyEscape);
+    QElapsedTimer clock;
+    clock.start();
+    if (running.isLocked()) {
+        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, 60000), "the save tries the lock again and again");
+        QCOMPARE(QFileInfo(path).lastModified(), written);
+        running.unlock();
+        clock.restart();
+    }
+    QCOMPARE(program.waitForEnd(60000), QStringLiteral("exit code 0"));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(SettingsFile::read(path), stored);
+    QVERIFY2(QFileInfo(path).lastModified() > written, "the dialog wrote the file");
+    // Qt would wait half a minute for a lock that nobody holds.
+    QVERIFY2(elapsed < 15000, qPrintable(QString("the program ended %1 ms after it could save").arg(elapsed)));
 }
 
 int main(int argc, char **argv)

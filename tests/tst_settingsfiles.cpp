@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "LockFiles.h"
 #include "SettingsFile.h"
 
 #include <QRandomGenerator>
@@ -26,6 +27,8 @@ private slots:
     void unreadableFile();
     void userFileComesFirst();
     void interruptedSaves();
+    void locks_data();
+    void locks();
 
 private:
     struct Variant
@@ -322,12 +325,68 @@ void tst_SettingsFiles::interruptedSaves()
         QVERIFY(saver.process.waitForFinished(30000));
         const QByteArray content = saver.readSettings();
         QVERIFY2(content == red || content == green, content.constData());
-        // A kill while the lock file is being made leaves it empty, and Qt's next save waits
-        // half a minute before it takes such a lock for stale. That wait is not checked here.
-        const QFileInfo lock(saver.settingsPath() + ".lock");
-        if (lock.exists() && lock.size() == 0)
-            QFile::remove(lock.filePath());
     }
+}
+
+void tst_SettingsFiles::locks_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("userFile");
+    for (const char *lock : { "empty", "unparseable", "unreadable", "naming an ended process", "held by a running process" }) {
+        QTest::addRow("%s, beside the program", lock) << lock << false;
+        QTest::addRow("%s, the user's own file", lock) << lock << true;
+    }
+}
+
+// A lock that a save cut short left behind names nobody, and a save takes it over at once;
+// one that a running process holds is waited for, and the save follows as it lets go.
+void tst_SettingsFiles::locks()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, userFile);
+
+    // The save runs as an ordinary user (root could read any lock), who may write both
+    // folders and the locks that user's own saves would have left.
+    ChildProgram saver(QStringLiteral(SETTINGS_PROGRAM), ChildProgram::asOrdinaryUser());
+    QTemporaryDir configHome;
+    const QString path = userFile ? configHome.filePath("Pellorin/Pellorin.ini") : saver.settingsPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &folder : { saver.folder(), configHome.path(), QFileInfo(path).path() })
+        QVERIFY(QFile::setPermissions(folder, everyone));
+    const QByteArray before("[General]\nColor=#0000ff\nStick=4\n");
+    QVERIFY(SettingsFile::write(before, path));
+    QVERIFY(QFile::setPermissions(path, everyone));
+
+    const QString lockPath = path + ".lock";
+    QLockFile running(lockPath);
+    if (lock == "held by a running process")
+        QVERIFY(running.tryLock(0));
+    else
+        QVERIFY(LockFiles::leave(path, lock, lock == "unreadable" ? QFile::Permissions() : everyone));
+    LockFiles::OpenCount looks(lockPath);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome.path());
+    saver.process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    saver.start({ "save", "33" });
+    if (running.isLocked()) {
+        // Our lock, whose file the save reads on each try, keeps it waiting.
+        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, 60000), "the save tries the lock again and again");
+        QCOMPARE(SettingsFile::read(path), before);
+        running.unlock();
+        clock.restart();
+    }
+    QCOMPARE(saver.waitForEnd(60000), QStringLiteral("exit code 0"));
+    const qint64 elapsed = clock.elapsed();
+    QCOMPARE(saver.process.readAllStandardOutput(), "saved\n" + path.toUtf8() + "\n");
+    QCOMPARE(SettingsFile::read(path), QByteArray("[General]\nColor=#0000ff\nStick=33\n"));
+    QVERIFY(!QFile::exists(lockPath));
+    // Qt would wait half a minute for a lock that nobody holds.
+    QVERIFY2(elapsed < 15000, qPrintable(QString("the save ended %1 ms after it could go ahead").arg(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFiles)

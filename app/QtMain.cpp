@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QSharedPointer>
 
-#include <cstdio>
-
 QtMain::QtMain(QWidget *parent)
     : QtStick(parent)
 {
@@ -22,18 +20,12 @@ int QtMain::run(const QList<QScreen *> &screens)
     if (screens.isEmpty())
         return 1;
 
-    // Without the scene the screens still go black, and the saver ends as it always does.
-    const bool drawable = canDraw();
-    if (!drawable)
-        std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
-
     QList<QSharedPointer<QtMain>> windows;
     for (QScreen *screen : screens) {
         windows.append(QSharedPointer<QtMain>::create());
-        QWidget *face = drawable ? windows.last()->face() : windows.last()->standIn();
         // Without a window manager a full-screen request does not move or resize the
         // window, so it is put on its screen first.
-        face->setGeometry(screen->geometry());
+        windows.last()->face()->setGeometry(screen->geometry());
     }
     for (const auto &window : qAsConst(windows))
         window->face()->showFullScreen();

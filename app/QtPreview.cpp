@@ -56,11 +56,6 @@ int QtPreview::run(const QString &hostHandleText, const std::function<void(QtSti
     QtPreview preview(pane);
     if (adjust)
         adjust(preview);
-    // Without the scene the pane still goes black, and the preview still ends with it.
-    if (!canDraw()) {
-        std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
-        preview.standIn();
-    }
     if (!preview.adopt()) {
         // A pane that went while the preview started has ended it as it ends any preview.
         if (!pane.exists())
@@ -95,7 +90,7 @@ bool QtPreview::waitForPane(const HostWindow &pane)
 void QtPreview::followPane()
 {
     const QSize device = m_pane.clientSize();
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = face()->devicePixelRatioF();
     face()->resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
                                     : fallbackSize());
     setAnimating(m_pane.isShown());

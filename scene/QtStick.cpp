@@ -1,5 +1,6 @@
 #include "QtStick.h"
 
+#include "QtStickRaster.h"
 #include "QvStick.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QRandomGenerator>
 #include <QTime>
 #include <QTimerEvent>
+
+#include <algorithm>
+#include <cstdio>
 
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -54,8 +58,13 @@ bool QtStick::saveSettings()
 
 // The sticks' buffers live in this widget's context. Before the widget is initialised
 // there is nothing to rebuild: initializeGL builds the sticks with the values set by then.
+// Sticks that the raster view shows need no context.
 void QtStick::rebuildSticks()
 {
+    if (m_raster) {
+        createSticks();
+        return;
+    }
     if (!isValid())
         return;
     makeCurrent();
@@ -72,7 +81,10 @@ void QtStick::createSticks()
     for (int i = 0; i < m_count; ++i) {
         const double offset = i * 1.8 / m_count - 0.9;
         auto stick = QSharedPointer<QvStick>::create(offset, m_color, this);
-        stick->initialize();
+        if (m_raster)
+            stick->restart();
+        else
+            stick->initialize();
         m_sticks.append(stick);
     }
 }
@@ -94,8 +106,14 @@ void QtStick::setAnimating(bool animating)
     m_animating = animating;
     if (!animating)
         m_frameTimer.stop();
-    else if (context() && !m_frameTimer.isActive())
+    else if (drawsFrames() && !m_frameTimer.isActive())
         m_frameTimer.start(frameIntervalMs, Qt::CoarseTimer, this);
+}
+
+// Frames need the sticks: built by the raster view as it comes, or by initializeGL.
+bool QtStick::drawsFrames() const
+{
+    return m_raster || context();
 }
 
 void QtStick::setProjection()
@@ -112,31 +130,72 @@ void QtStick::setProjection()
 void QtStick::resizeGL(int w, int h)
 {
     glViewport(0, 0, w, h);
+    restartSticks();
+    setProjection();
+}
+
+void QtStick::restartSticks()
+{
     for (const auto &stick : qAsConst(m_sticks))
         stick->restart();
-    setProjection();
 }
 
 void QtStick::paintGL()
 {
-    m_time = double(m_clock.elapsed());
+    startFrame();
     for (const auto &stick : qAsConst(m_sticks))
         stick->paint();
     glFinish();
 }
 
+void QtStick::startFrame()
+{
+    m_time = clockReading();
+}
+
+double QtStick::clockReading() const
+{
+    return double(m_clock.elapsed());
+}
+
 // Subclasses run timers of their own; only the frame timer draws a frame.
 void QtStick::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == m_frameTimer.timerId())
-        update();
-    else
+    if (event->timerId() != m_frameTimer.timerId())
         QOpenGLWidget::timerEvent(event);
+    else if (m_raster)
+        m_raster->frame();
+    else
+        update();
 }
 
-// Qt composes a window that holds an OpenGL widget with framebuffer objects and shaders; a
-// context without them crashes in Qt's composition, or in our first buffer, before anything
-// could be seen.
+static void report(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+QtStick::Renderer QtStick::renderer()
+{
+    static const Renderer chosen = chooseRenderer(qEnvironmentVariable("PELLORIN_RENDERER"), &openGLRenderer);
+    return chosen;
+}
+
+QtStick::Renderer QtStick::chooseRenderer(const QString &asked, const std::function<QString()> &probe)
+{
+    if (asked == QLatin1String("raster"))
+        return Raster;
+    const bool openGLAsked = asked == QLatin1String("opengl");
+    if (!asked.isEmpty() && !openGLAsked)
+        report(QStringLiteral("Pellorin: PELLORIN_RENDERER=%1 is neither opengl nor raster; choosing for this computer").arg(asked));
+    const QString name = probe();
+    if (name.isEmpty()) {
+        if (openGLAsked)
+            report(QStringLiteral("Pellorin: this computer's OpenGL cannot draw the scene; drawing with Qt's raster painter"));
+        return Raster;
+    }
+    return openGLAsked || !isSoftware(name) ? OpenGL : Raster;
+}
+
 QSurfaceFormat QtStick::surfaceFormat()
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
@@ -144,7 +203,10 @@ QSurfaceFormat QtStick::surfaceFormat()
     return format;
 }
 
-bool QtStick::canDraw()
+// Qt composes a window that holds an OpenGL widget with framebuffer objects and shaders; a
+// context without them crashes in Qt's composition, or in our first buffer, before anything
+// could be seen.
+QString QtStick::openGLRenderer()
 {
     QOpenGLContext context;
     context.setFormat(surfaceFormat());
@@ -152,7 +214,7 @@ bool QtStick::canDraw()
     surface.setFormat(surfaceFormat());
     surface.create();
     if (!context.create() || !surface.isValid() || !context.makeCurrent(&surface))
-        return false;
+        return QString();
     QOpenGLFunctions *functions = context.functions();
     const QPair<int, int> version = context.format().version();
     const bool usable = version >= qMakePair(2, 0)
@@ -161,50 +223,37 @@ bool QtStick::canDraw()
         && functions->hasOpenGLFeature(QOpenGLFunctions::Shaders)
         && context.getProcAddress("glGenBuffers") && context.getProcAddress("glCreateShader")
         && (context.getProcAddress("glGenFramebuffers") || context.getProcAddress("glGenFramebuffersEXT"));
+    const QString name = usable ? QString::fromLatin1(reinterpret_cast<const char *>(functions->glGetString(GL_RENDERER)))
+                                : QString();
     context.doneCurrent();
-    return usable;
+    return name;
+}
+
+// Mesa's software renderers and Windows' own OpenGL 1.1, which virtual machines and remote
+// sessions without a graphics driver get.
+bool QtStick::isSoftware(const QString &openGLRenderer)
+{
+    static const char *const software[] = { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic" };
+    return std::any_of(std::begin(software), std::end(software), [&](const char *name) {
+        return openGLRenderer.contains(QLatin1String(name), Qt::CaseInsensitive);
+    });
 }
 
 QWidget *QtStick::face()
 {
-    return m_standIn ? m_standIn.get() : this;
-}
-
-QWidget *QtStick::standIn()
-{
-    if (!m_standIn) {
-        m_standIn = std::make_unique<QWidget>(nullptr, windowFlags());
-        QPalette black = m_standIn->palette();
-        black.setColor(QPalette::Window, Qt::black);
-        m_standIn->setPalette(black);
-        m_standIn->setAutoFillBackground(true);
-        m_standIn->setCursor(cursor());
-        m_standIn->setFocusPolicy(focusPolicy());
-        m_standIn->setMouseTracking(hasMouseTracking());
-        m_standIn->installEventFilter(this);
+    if (renderer() == OpenGL)
+        return this;
+    if (!m_raster) {
+        m_raster = std::make_unique<QtStickRaster>(this);
+        createSticks();
+        setAnimating(m_animating);
     }
-    return m_standIn.get();
+    return m_raster.get();
 }
 
 QImage QtStick::picture()
 {
-    return m_standIn ? m_standIn->grab().toImage() : grabFramebuffer();
-}
-
-bool QtStick::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_standIn.get()) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-            QCoreApplication::sendEvent(this, event);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QOpenGLWidget::eventFilter(watched, event);
+    return m_raster ? m_raster->grab().toImage() : grabFramebuffer();
 }
 
 QSize QtStick::minimumSizeHint() const

@@ -9,18 +9,26 @@
 #include <QOpenGLWidget>
 #include <QSharedPointer>
 #include <QVector>
+
+#include <functional>
 #include <memory>
 
 class QRandomGenerator;
+class QtStickRaster;
 class QvStick;
 
 // The scene every picture of the saver is drawn on: it owns the clock, the random
-// generator, the stick count and colour, the sticks and the settings file.
+// generator, the stick count and colour, the sticks and the settings file. It draws itself
+// with OpenGL; where the process draws with Qt's raster painter instead, its raster view
+// shows it, and the scene itself is never shown.
 class QtStick : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
 
 public:
+    // The two ways of drawing a scene.
+    enum Renderer { OpenGL, Raster };
+
     static constexpr int maximumCount = StickSettings::maximumCount;
     // The pace of the frames.
     static constexpr int frameIntervalMs = 25;
@@ -44,17 +52,31 @@ public:
     bool isAnimating() const { return m_animating; }
     void setAnimating(bool animating);
 
+    // Reads the clock for a frame: every stick of the frame is drawn at this one reading.
+    void startFrame();
+    // Sends every stick off anew, sized for the scene as it is now.
+    void restartSticks();
+
+    // How this process draws its scenes, chosen once, before any window shows: OpenGL where
+    // a graphics processor does the work; Qt's raster painter where OpenGL cannot draw the
+    // scene, or runs on the main processor and would cost several times what the painter
+    // does. PELLORIN_RENDERER=opengl or =raster chooses instead.
+    static Renderer renderer();
+    // The choice for what PELLORIN_RENDERER asks (empty when it is not set), given the
+    // OpenGL renderer that the probe finds; the probe runs only when the choice needs it.
+    static Renderer chooseRenderer(const QString &asked, const std::function<QString()> &probe);
     // What the scene asks of OpenGL: multisampled lines.
     static QSurfaceFormat surfaceFormat();
-    // Whether this computer's OpenGL can draw the scene, and Qt compose it into a window:
-    // a context with buffer objects, framebuffer objects and shader programs.
-    static bool canDraw();
-    // The widget that shows the scene: the scene itself, or once a stand-in was asked for,
-    // the stand-in.
+    // The name of the OpenGL renderer (GL_RENDERER) where this computer's OpenGL can draw
+    // the scene and Qt compose it into a window: a context with buffer objects, framebuffer
+    // objects and shader programs. Empty where it cannot.
+    static QString openGLRenderer();
+    // Whether a renderer of that name draws on the main processor.
+    static bool isSoftware(const QString &openGLRenderer);
+
+    // The widget that shows the scene: the scene itself where the process draws with
+    // OpenGL, else its raster view.
     QWidget *face();
-    // A plain black window that takes the scene's place on the screen where OpenGL cannot
-    // draw it; the scene stays hidden, and takes the input that reaches the stand-in.
-    QWidget *standIn();
     // What the screen shows of the scene.
     QImage picture();
 
@@ -62,7 +84,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
@@ -70,12 +91,15 @@ protected:
 
     // The clock reading that sticks see until the next frame samples the clock again.
     void setTime(double time) { m_time = time; }
+    // Whole milliseconds since the scene was made.
+    virtual double clockReading() const;
 
 private:
     void loadSettings();
     void rebuildSticks();
     void createSticks();
     void setProjection();
+    bool drawsFrames() const;
 
     QString m_iniPath;
     int m_count = 50;
@@ -86,5 +110,5 @@ private:
     bool m_animating = true;
     QVector<QSharedPointer<QvStick>> m_sticks;
     std::unique_ptr<QRandomGenerator> m_random;
-    std::unique_ptr<QWidget> m_standIn;
+    std::unique_ptr<QtStickRaster> m_raster;
 };

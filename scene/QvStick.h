@@ -21,6 +21,8 @@ public:
     void initialize();
     void restart();
     void paint();
+    // Moves the stick on to the scene's clock reading, as paint() does once it has drawn.
+    void move();
 
     double offset() const { return m_offset; }
     double halfLength() const { return m_halfLength; }
@@ -33,9 +35,10 @@ public:
     QPointF origin() const { return m_origin; }
     bool hasBuffers() const { return m_indexCount > 0; }
 
+    QColor color() const { return m_color; }
+
 private:
     void draw();
-    void move();
     QPointF chooseTarget() const;
     void beginLeg(const QPointF &target);
 

@@ -10,12 +10,20 @@
 
 #include <cmath>
 
-// A scene whose clock the test reads for the sticks, instead of the frame's clock.
+// A scene whose clock the test sets: for the sticks directly, or for every frame from then on.
 class TestScene : public QtStick
 {
 public:
     using QtStick::QtStick;
     using QtStick::setTime;
+
+    void freezeClock(double time) { m_frozen = time; }
+
+protected:
+    double clockReading() const override { return m_frozen >= 0 ? m_frozen : QtStick::clockReading(); }
+
+private:
+    double m_frozen = -1;
 };
 
 // Shows a scene at the given size and waits until it is on the screen.

@@ -115,22 +115,27 @@ void tst_QtPreview::paneDestroyedWhileDrawing()
     QCOMPARE(preview.process.readAllStandardError(), QByteArray());
 }
 
-// A host may start the preview before it creates the pane: the preview waits for it,
-// then lives in it, and is never seen on the desktop meanwhile.
+// A host may start the preview before it creates the pane: the preview waits for it, then
+// lives in it, and is never seen on the desktop meanwhile.
 void tst_QtPreview::paneThatAppearsLater()
 {
     TestHost host(QSize(152, 112), { "--later" });
-    QVERIFY(host.id() != 0);
+    const HostWindow pane(host.id());
+    QVERIFY(!pane.exists());
+    // The wait has looked for the pane once before its loop runs this.
+    bool created = false;
+    QObject inTheWait;
+    QTimer::singleShot(0, &inTheWait, [&] { created = host.command("create"); });
+    QVERIFY(QtPreview::waitForPane(pane));
+    QVERIFY(created);
 
-    ChildProgram preview;
-    preview.start({ "/p", host.idText() });
-    QVERIFY(preview.process.waitForStarted());
-    QVERIFY(host.command("create"));
+    QtPreview preview(pane);
+    QVERIFY(preview.adopt());
+    preview.face()->show();
     const quint32 child = host.waitForChild(m_x);
     QVERIFY2(child != 0, "the preview became a child of the pane that appeared");
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), 30000);
-    QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
-    QCOMPARE(preview.process.state(), QProcess::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
+    QVERIFY(m_x.windowsOf(QCoreApplication::applicationPid()).isEmpty());
 }
 
 void tst_QtPreview::followsPaneSize()
@@ -166,24 +171,50 @@ void tst_QtPreview::coversPaneAtAnyScale()
     QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
 }
 
-// Nobody sees a hidden pane: the preview draws no frames until the pane shows again.
+namespace {
+// A preview that counts its frames: each reads the clock once.
+class CountingPreview : public QtPreview
+{
+public:
+    using QtPreview::QtPreview;
+    mutable int frames = 0;
+
+protected:
+    double clockReading() const override
+    {
+        ++frames;
+        return QtPreview::clockReading();
+    }
+};
+}
+
+// Nobody sees a hidden pane: the preview draws no frames until the pane shows again, while
+// another preview in a pane that stays shown draws on.
 void tst_QtPreview::restsWhilePaneHidden()
 {
     TestHost host(QSize(152, 112));
-    QtPreview preview{ HostWindow(host.id()) };
-    QVERIFY(preview.adopt());
-    QSignalSpy frames(&preview, &QOpenGLWidget::frameSwapped);
-    preview.show();
-    QVERIFY(frames.wait(generousMs));
-    QVERIFY(preview.isAnimating());
+    TestHost otherHost(QSize(152, 112));
+    CountingPreview preview{ HostWindow(host.id()) };
+    CountingPreview other{ HostWindow(otherHost.id()) };
+    for (CountingPreview *shown : { &preview, &other }) {
+        QVERIFY(shown->adopt());
+        shown->face()->show();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return preview.frames > 0; }, generousMs));
+    auto framesOfTheOther = [&](int count) {
+        const int until = other.frames + count;
+        return QTest::qWaitFor([&] { return other.frames >= until; }, generousMs);
+    };
 
     QVERIFY(host.command("unmap"));
-    QTRY_VERIFY_WITH_TIMEOUT(!preview.isAnimating(), generousMs);
+    // The news of the pane comes through the event loop within a frame or two.
+    QVERIFY(framesOfTheOther(10));
+    const int resting = preview.frames;
+    QVERIFY(framesOfTheOther(20));
+    QCOMPARE(preview.frames, resting);
 
     QVERIFY(host.command("map"));
-    QTRY_VERIFY_WITH_TIMEOUT(preview.isAnimating(), generousMs);
-    frames.clear();
-    QVERIFY(frames.wait(generousMs));
+    QVERIFY(QTest::qWaitFor([&] { return preview.frames > resting; }, generousMs));
 }
 
 void tst_QtPreview::inputChangesNothing()
@@ -259,9 +290,9 @@ void tst_QtPreview::handleThatNamesNoWindow()
 void tst_QtPreview::unreadablePaneSize()
 {
     QtPreview preview{ HostWindow(0) };
-    QCOMPARE(preview.size(), QtPreview::fallbackSize());
-    QCOMPARE(preview.pos(), QPoint(0, 0));
-    QVERIFY(preview.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(preview.face()->size(), QtPreview::fallbackSize());
+    QCOMPARE(preview.face()->pos(), QPoint(0, 0));
+    QVERIFY(preview.face()->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!preview.adopt());
 }
 

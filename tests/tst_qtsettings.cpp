@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "XTools.h"
 #include "scene/QtStick.h"
+#include "scene/QtStickRaster.h"
 #include "scene/QvStick.h"
 #include "ui/Credits.h"
 #include "ui/QtAbout.h"
@@ -51,9 +52,17 @@ private slots:
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
-    static QtStick *scene(QtSettings &dialog) { return dialog.findChild<QtStick *>(); }
+    static QtStick *scene(QtSettings &dialog);
     static QSpinBox *spinBox(QtSettings &dialog) { return dialog.findChild<QSpinBox *>(); }
 };
+
+// The live scene: the dialog's child where it draws with OpenGL, else behind its raster view.
+QtStick *tst_QtSettings::scene(QtSettings &dialog)
+{
+    if (auto *view = dialog.findChild<QtStickRaster *>())
+        return view->scene();
+    return dialog.findChild<QtStick *>();
+}
 
 void tst_QtSettings::cleanup()
 {

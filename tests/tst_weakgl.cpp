@@ -2,6 +2,7 @@
 #include "SceneFixture.h"
 #include "TestHost.h"
 #include "XTools.h"
+#include "scene/QtStickRaster.h"
 #include "ui/QtSettings.h"
 
 #include <QLabel>
@@ -11,9 +12,9 @@
 
 // Computers whose OpenGL cannot draw the scene: Mesa held to what old drivers and virtual
 // machines offer, or (when PELLORIN_WITHOUT_GLX is set) an X server without GLX, where Qt
-// without its EGL integration cannot make a context at all. (With EGL, Qt draws the scene
-// without GLX.) Every mode still does its job without the
-// scene, and nothing crashes.
+// without its EGL integration cannot make a context at all. Qt's raster painter draws the
+// scene there: every mode shows its sticks, and nothing crashes, whether or not OpenGL was
+// asked for.
 class tst_WeakGL : public QObject
 {
     Q_OBJECT
@@ -32,39 +33,47 @@ private slots:
 private:
     static void machines();
     static void startOn(ChildProgram &program, const QStringList &arguments);
-    static bool saysUnusable(ChildProgram &program);
 
     XTools m_x;
 };
 
 static constexpr int generousMs = 30000;
-static const char unusable[] = "Pellorin: this computer's OpenGL cannot draw the scene";
+static const char unusable[] = "Pellorin: this computer's OpenGL cannot draw the scene; drawing with Qt's raster painter\n";
 
 static bool withoutGlx()
 {
     return qEnvironmentVariableIsSet("PELLORIN_WITHOUT_GLX");
 }
 
+// Each machine as it comes, and with OpenGL asked for, which it cannot give: the program
+// says so once, and draws with the painter all the same.
 void tst_WeakGL::machines()
 {
     QTest::addColumn<QStringList>("environment");
+    QList<QPair<const char *, QStringList>> machines;
     if (withoutGlx()) {
-        QTest::newRow("no GLX") << QStringList{ "QT_XCB_GL_INTEGRATION=none" };
-        return;
+        machines = { { "no GLX", { "QT_XCB_GL_INTEGRATION=none" } } };
+    } else {
+        machines = {
+            { "OpenGL 1.1 with its extensions", { "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996" } },
+            { "OpenGL 1.4 without framebuffer objects",
+              { "MESA_GL_VERSION_OVERRIDE=1.4", "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object" } },
+            { "no framebuffer or buffer objects",
+              { "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_ARB_vertex_buffer_object" } },
+        };
     }
-    QTest::newRow("OpenGL 1.1 with its extensions") << QStringList{ "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996" };
-    QTest::newRow("OpenGL 1.1") << QStringList{ "MESA_GL_VERSION_OVERRIDE=1.1" };
-    QTest::newRow("no framebuffer or buffer objects")
-        << QStringList{ "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_ARB_vertex_buffer_object" };
+    for (const auto &machine : machines) {
+        QTest::addRow("%s", machine.first) << machine.second;
+        QTest::addRow("%s, OpenGL asked for", machine.first) << machine.second + QStringList{ "PELLORIN_RENDERER=opengl" };
+    }
 }
 
-// Qt may say more about a context it cannot make; the program says it once.
-bool tst_WeakGL::saysUnusable(ChildProgram &program)
+// Only a program that asked for OpenGL hears why it did not get it, once.
+static void checkMessages(ChildProgram &program)
 {
-    QByteArray messages;
-    return QTest::qWaitFor([&] { return (messages += program.process.readAllStandardError()).contains(unusable); },
-                           generousMs)
-        && messages.count(unusable) == 1;
+    QFETCH(QStringList, environment);
+    const QByteArray messages = program.process.readAllStandardError();
+    QCOMPARE(messages.count(unusable), environment.contains("PELLORIN_RENDERER=opengl") ? 1 : 0);
 }
 
 void tst_WeakGL::startOn(ChildProgram &program, const QStringList &arguments)
@@ -81,7 +90,8 @@ void tst_WeakGL::startOn(ChildProgram &program, const QStringList &arguments)
 // The test process itself runs on the weak machine too (see main()).
 void tst_WeakGL::initTestCase()
 {
-    QVERIFY(!QtStick::canDraw());
+    QCOMPARE(QtStick::openGLRenderer(), QString());
+    QCOMPARE(QtStick::renderer(), QtStick::Raster);
 }
 
 void tst_WeakGL::cleanup()
@@ -89,22 +99,21 @@ void tst_WeakGL::cleanup()
     SettingsFile::remove();
 }
 
-static bool allBlack(const QImage &picture)
+static bool showsSticks(const QImage &picture)
 {
-    return !picture.isNull() && countPixels(picture, [](QRgb p) { return (p & 0xffffff) != 0; }) == 0;
+    return countPixels(picture, isGreen) > 20;
 }
 
-// Every screen goes black, and the saver ends on the usual input.
+// Every screen shows the sticks, and the saver ends on the usual input.
 void tst_WeakGL::saver()
 {
     ChildProgram saver;
     startOn(saver, { "/s" });
     QVERIFY(saver.process.waitForStarted());
-    QVERIFY(saysUnusable(saver));
     const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);
     for (quint32 window : windows)
-        QVERIFY(QTest::qWaitFor([&] { return allBlack(m_x.grab(window)); }, generousMs));
+        QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(window)); }, generousMs));
     QList<QRect> screens;
     for (QScreen *screen : QGuiApplication::screens())
         screens.append(screen->geometry());
@@ -113,9 +122,10 @@ void tst_WeakGL::saver()
 
     m_x.key(XTools::keyA);
     QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    checkMessages(saver);
 }
 
-// The pane goes black, and the preview ends with it.
+// The pane shows the sticks, and the preview ends with it.
 void tst_WeakGL::preview()
 {
     TestHost host(QSize(152, 112));
@@ -125,14 +135,14 @@ void tst_WeakGL::preview()
     const quint32 child = host.waitForChild(m_x);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);
-    QVERIFY(QTest::qWaitFor([&] { return allBlack(m_x.grab(host.id())); }, generousMs));
-    QVERIFY(saysUnusable(preview));
+    QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(host.id())); }, generousMs));
 
     QVERIFY(host.destroy());
     QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    checkMessages(preview);
 }
 
-// The dialog opens without the scene and still saves.
+// The dialog shows the sticks and saves.
 void tst_WeakGL::settings()
 {
     ChildProgram settings;
@@ -140,14 +150,16 @@ void tst_WeakGL::settings()
     QVERIFY(settings.process.waitForStarted());
     const QList<quint32> windows = settings.waitForWindows(m_x, 1);
     QCOMPARE(windows.size(), 1);
-    QVERIFY(saysUnusable(settings));
+    QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(windows.first())); }, generousMs));
 
     m_x.key(XTools::keyEscape);
     QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
+    checkMessages(settings);
 }
 
-// In place of the scene one line says why; count and colour are edited and saved as ever.
+// The scene's raster view takes the scene's place, and follows count and colour at once;
+// no word of OpenGL.
 void tst_WeakGL::dialogWithoutScene()
 {
     QVERIFY(SettingsFile::write("[General]\nColor=#00ff00\nStick=40\n"));
@@ -156,10 +168,11 @@ void tst_WeakGL::dialogWithoutScene()
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
         QVERIFY(dialog.findChildren<QtStick *>().isEmpty());
-        QStringList texts;
+        auto *view = dialog.findChild<QtStickRaster *>();
+        QVERIFY(view && view->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return showsSticks(view->grab().toImage()); }, generousMs));
         for (QLabel *label : dialog.findChildren<QLabel *>())
-            texts << label->text();
-        QVERIFY2(texts.contains("This computer's OpenGL cannot draw the scene."), qPrintable(texts.join('|')));
+            QVERIFY2(!label->text().contains("OpenGL"), qPrintable(label->text()));
         dialog.findChild<QSpinBox *>()->setValue(12);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());

@@ -15,7 +15,9 @@ class tst_Wine : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void saver_data() { renderers(); }
     void saver();
+    void preview_data() { renderers(); }
     void preview();
     void settings_data();
     void settings();
@@ -27,6 +29,8 @@ private slots:
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
+    static void renderers();
+    static void useEnvironment(ChildProgram &program, const QStringList &variables);
     QList<quint32> waitForWindows(int count) const;
     static QString ask(QProcess &pane, const QByteArray &question);
 
@@ -53,6 +57,25 @@ void tst_Wine::cleanupTestCase()
     QProcess::execute("wineserver", { "-k" });
 }
 
+// Under Wine on this machine OpenGL is Mesa's software renderer: the module draws with Qt's
+// raster painter unless told to use OpenGL.
+void tst_Wine::renderers()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("its own choice, raster") << QStringList();
+    QTest::newRow("OpenGL asked for") << QStringList{ "PELLORIN_RENDERER=opengl" };
+}
+
+void tst_Wine::useEnvironment(ChildProgram &program, const QStringList &variables)
+{
+    QProcessEnvironment environment = program.process.processEnvironment();
+    if (environment.isEmpty())
+        environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : variables)
+        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    program.process.setProcessEnvironment(environment);
+}
+
 QList<quint32> tst_Wine::waitForWindows(int count) const
 {
     QList<quint32> windows;
@@ -76,6 +99,8 @@ QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
 
 void tst_Wine::saver()
 {
+    QFETCH(QStringList, environment);
+
     // A program to read the clipboard, started first so that the saver covers it.
     QProcess reader;
     reader.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
@@ -84,6 +109,7 @@ void tst_Wine::saver()
     reader.readLine();
 
     ChildProgram saver(module(), { "wine" });
+    useEnvironment(saver, environment);
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
     const QList<quint32> windows = waitForWindows(1);
@@ -111,8 +137,13 @@ void tst_Wine::saver()
     QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
 }
 
+// The preview lives in the pane as a true child, follows its size and ends with it. What it
+// draws never reaches the screen under Wine 8, which shows no window whose parent belongs
+// to another process, however it is painted.
 void tst_Wine::preview()
 {
+    QFETCH(QStringList, environment);
+
     QProcess pane;
     pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
     QVERIFY(pane.waitForStarted());
@@ -123,9 +154,7 @@ void tst_Wine::preview()
 
     // Qt's own messages reach the debugger channel only.
     ChildProgram preview(module(), { "wine" });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("WINEDEBUG", "-all,+debugstr");
-    preview.process.setProcessEnvironment(environment);
+    useEnvironment(preview, environment + QStringList{ "WINEDEBUG=-all,+debugstr" });
     preview.start({ "/p", handle });
     QVERIFY(preview.process.waitForStarted());
     // The preview becomes the pane's child first and takes the pane's size after.
@@ -231,48 +260,50 @@ void tst_Wine::readOnlyFolder()
 }
 
 // Windows without a graphics driver offers OpenGL 1.1 alone: Mesa held to what such a
-// computer has. The saver still blacks the screen and ends on a key; the dialog still saves.
+// computer has. Even with OpenGL asked for, which it cannot give, the program says so once
+// and draws with Qt's raster painter: the saver and the dialog show the sticks, and the
+// preview lives in its pane (whose pixels Wine does not show).
 void tst_Wine::weakOpenGL_data()
 {
-    QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("mode");
-    const QList<QPair<const char *, QStringList>> machines = {
-        { "OpenGL 1.1 with its extensions", { "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996" } },
-        { "OpenGL 1.1", { "MESA_GL_VERSION_OVERRIDE=1.1" } },
-        { "no framebuffer or buffer objects",
-          { "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_ARB_vertex_buffer_object" } },
-    };
-    for (const auto &machine : machines) {
-        QTest::addRow("%s, saver", machine.first) << machine.second << "/s";
-        QTest::addRow("%s, settings", machine.first) << machine.second << "";
-    }
+    QTest::newRow("saver") << "/s";
+    QTest::newRow("preview") << "/p";
+    QTest::newRow("settings") << "";
 }
 
 void tst_Wine::weakOpenGL()
 {
-    QFETCH(QStringList, environment);
     QFETCH(QString, mode);
 
+    QProcess pane;
+    QStringList arguments = mode.isEmpty() ? QStringList() : QStringList{ mode };
+    if (mode == "/p") {
+        pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+        QVERIFY(pane.waitForStarted());
+        QVERIFY(pane.waitForReadyRead(generousMs));
+        arguments << QString::fromLocal8Bit(pane.readLine()).trimmed();
+    }
     ChildProgram program(module(), { "wine" });
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    for (const QString &variable : environment)
-        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    program.process.setProcessEnvironment(variables);
-    program.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
-    program.start(mode.isEmpty() ? QStringList() : QStringList{ mode });
+    useEnvironment(program, { "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996", "PELLORIN_RENDERER=opengl" });
+    program.writeSettings("[General]\r\nColor=#ffffff\r\nStick=12\r\n");
+    program.start(arguments);
     QVERIFY(program.process.waitForStarted());
-    QByteArray messages;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (messages += program.process.readAllStandardError()).contains("OpenGL cannot draw the scene");
-    }, generousMs));
-    const QList<quint32> windows = waitForWindows(1);
-    QVERIFY(!windows.isEmpty());
-    if (mode == "/s")
-        QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) == 0; }, generousMs));
 
-    m_x.key(mode == "/s" ? XTools::keyA : XTools::keyEscape);
+    if (mode == "/p") {
+        QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0", "152", "112" }; }, generousMs));
+        pane.write("destroy\n");
+        QVERIFY(pane.waitForBytesWritten(generousMs));
+        pane.waitForFinished(generousMs);
+    } else {
+        const QList<quint32> windows = waitForWindows(1);
+        QVERIFY(!windows.isEmpty());
+        QVERIFY2(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) > 10; }, generousMs),
+                 "the window shows the sticks");
+        m_x.key(mode == "/s" ? XTools::keyA : XTools::keyEscape);
+    }
     QCOMPARE(program.waitForEnd(generousMs), QStringLiteral("exit code 0"));
-    QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
+    QCOMPARE(program.process.readAllStandardError().count("OpenGL cannot draw the scene"), 1);
+    QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#ffffff\r\nStick=12\r\n"));
 }
 
 // Runs a Wine program in the given prefix and waits until every program of the prefix has

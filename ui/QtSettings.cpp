@@ -19,8 +19,6 @@
 #include <QThread>
 #include <QWindow>
 
-#include <cstdio>
-
 QtSettings::QtSettings(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
@@ -32,13 +30,11 @@ QtSettings::QtSettings(QWidget *parent)
                                   + tr(" using %1 threads.").arg(QThread::idealThreadCount()),
                               group);
 
-    const bool drawable = QtStick::canDraw();
-    if (drawable) {
+    if (QtStick::renderer() == QtStick::OpenGL) {
         m_preview = new QtStick(this);
     } else {
-        std::fprintf(stderr, "Pellorin: this computer's OpenGL cannot draw the scene\n");
-        m_unshownPreview = std::make_unique<QtStick>();
-        m_preview = m_unshownPreview.get();
+        m_rasterScene = std::make_unique<QtStick>();
+        m_preview = m_rasterScene.get();
     }
 
     auto *countLabel = new QLabel(QStringLiteral("Count:"), group);
@@ -57,15 +53,7 @@ QtSettings::QtSettings(QWidget *parent)
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(built, 0, 0, 1, 2);
     groupLayout->addWidget(system, 1, 0, 1, 2);
-    if (drawable) {
-        groupLayout->addWidget(m_preview, 2, 0, 1, 2);
-    } else {
-        auto *unavailable = new QLabel(tr("This computer's OpenGL cannot draw the scene."), group);
-        unavailable->setAlignment(Qt::AlignCenter);
-        unavailable->setWordWrap(true);
-        unavailable->setMinimumSize(m_preview->minimumSizeHint());
-        groupLayout->addWidget(unavailable, 2, 0, 1, 2);
-    }
+    groupLayout->addWidget(m_preview->face(), 2, 0, 1, 2);
     groupLayout->addWidget(countLabel, 3, 0);
     groupLayout->addWidget(count, 3, 1);
     groupLayout->addWidget(colorLabel, 4, 0);

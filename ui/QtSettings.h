@@ -42,9 +42,9 @@ protected:
 
 private:
     QtStick *m_preview = nullptr;
-    // A scene that cannot be drawn is kept out of the dialog's window, whose composition
-    // would need the OpenGL this computer lacks.
-    std::unique_ptr<QtStick> m_unshownPreview;
+    // Drawn by its raster view, the scene itself stays out of the dialog's window, which
+    // would otherwise be composed with OpenGL.
+    std::unique_ptr<QtStick> m_rasterScene;
     HostWindow m_owner;
     std::unique_ptr<QWindow> m_ownerWindow;
     bool m_saved = false;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPen>
+#include <QVector>
+#include <QWidget>
+
+class QtStick;
+
+// The scene drawn by Qt's raster painter, for computers whose OpenGL cannot draw it or
+// draws on the main processor: each stick a smoothed one-pixel line through its position at
+// its angle, black at both ends and in its colour at the centre, on black, as the OpenGL
+// picture shows it. The scene keeps the sticks, their motion and the clock, and runs the
+// frames; this widget takes the user's input on to the scene. A frame repaints only where
+// sticks were and where they are now.
+class QtStickRaster : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QtStickRaster(QtStick *scene);
+
+    QtStick *scene() const { return m_scene; }
+
+    // One frame: reads the scene's clock, places every stick for that reading, moves the
+    // sticks on, and repaints what changed.
+    void frame();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    // A stick as one frame shows it, in this widget's coordinates.
+    struct Placed
+    {
+        QPointF centre;
+        qreal angle;
+        qreal halfLength;
+        QRect bounds;
+    };
+
+    void placeSticks();
+    void setPenColor(const QColor &color);
+
+    QtStick *m_scene;
+    QVector<Placed> m_placed;
+    QColor m_penColor;
+    QPen m_pen;
+};

@@ -21,7 +21,7 @@ QtPreview::QtPreview(const HostWindow &pane, QWidget *parent)
     , m_pane(pane)
 {
     setWindowFlags(Qt::FramelessWindowHint);
-    followPane();
+    followPane(m_pane.state());
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -38,7 +38,7 @@ bool QtPreview::adopt()
     if (!m_pane.adopt(face()->winId()))
         return false;
     face()->move(0, 0);
-    followPane();
+    followPane(m_pane.state());
     m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
     return true;
 }
@@ -87,13 +87,13 @@ bool QtPreview::waitForPane(const HostWindow &pane)
 
 // The pane's size is in device pixels; the widget's in Qt's logical pixels, rounded up so
 // that the preview covers the pane whatever the scale.
-void QtPreview::followPane()
+void QtPreview::followPane(const HostWindow::State &pane)
 {
-    const QSize device = m_pane.clientSize();
+    const QSize device = pane.clientSize;
     const qreal ratio = face()->devicePixelRatioF();
     face()->resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
                                     : fallbackSize());
-    setAnimating(m_pane.isShown());
+    setAnimating(pane.shown);
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
@@ -102,8 +102,9 @@ void QtPreview::timerEvent(QTimerEvent *event)
         QtStick::timerEvent(event);
         return;
     }
-    if (m_pane.exists())
-        followPane();
+    const HostWindow::State pane = m_pane.state();
+    if (pane.exists)
+        followPane(pane);
     else
         endWithPane();
 }
@@ -122,7 +123,7 @@ bool QtPreview::nativeEventFilter(const QByteArray &eventType, void *message, lo
     case HostWindow::Resized:
     case HostWindow::Shown:
     case HostWindow::Hidden:
-        followPane();
+        followPane(m_pane.state());
         return false;
     case HostWindow::Destroyed:
         endWithPane();

@@ -44,7 +44,7 @@ protected:
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
 private:
-    void followPane();
+    void followPane(const HostWindow::State &pane);
     void endWithPane();
 
     HostWindow m_pane;

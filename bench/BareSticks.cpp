@@ -62,6 +62,7 @@ void BareSticks::paintGL()
         ::glEnableClientState(GL_VERTEX_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, m_buffers[i + 2]);
         ::glVertexPointer(2, GL_DOUBLE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, m_buffers[i]);
         ::glColorPointer(3, GL_DOUBLE, 0, nullptr);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

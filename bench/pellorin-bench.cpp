@@ -1,6 +1,6 @@
 // What a frame of Pellorin costs, each figure against a floor measured in the same run.
-// Run it on an X display of 1920x1080; --quick is the short run for CI, which fails only
-// when the scene allocates while it paints.
+// Run it on an X display of 1920x1080. --quick is the short run for CI: it measures only
+// what it checks, and fails when the scene allocates while it paints.
 #include "AllocationCounter.h"
 #include "BareSticks.h"
 #include "BareWidget.h"
@@ -11,6 +11,7 @@
 #include "tests/XTools.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -23,18 +24,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 #include <functional>
 
 namespace {
 
 struct Settings
 {
-    bool quick = false;
     int rounds = 5;
     int frames = 40;
     int paceSeconds = 10;
     int runs = 5;
+    int peerRounds = 3;
+    int peerSeconds = 5;
 };
 
 struct Figure
@@ -141,6 +142,8 @@ QVector<FrameCost> alternate(const QVector<QOpenGLWidget *> &widgets, const Sett
     return result;
 }
 
+// The scene measured draws only the frames asked of it: left to its own frame timer, it
+// would draw in the background while the floor is measured.
 void frameCost(const Settings &settings, QList<Figure> &figures)
 {
     const QSize full(1920, 1080);
@@ -148,6 +151,7 @@ void frameCost(const Settings &settings, QList<Figure> &figures)
     BareWidget bare;
     showAt(scene, full);
     showAt(bare, full);
+    scene.setAnimating(false);
     const QVector<FrameCost> cost = alternate({ &scene, &bare }, settings);
     figures << Figure{ "frame_ms", cost[0].cpu * 1e3, "CPU per frame, 1920x1080, 50 sticks (ms)", "" }
             << Figure{ "frame_wall_ms", cost[0].wall * 1e3, "wall time per frame drawn back to back (ms)", "" }
@@ -166,6 +170,8 @@ void stickCost(const Settings &settings, QList<Figure> &figures)
         showAt(*widget, preview);
     many.setCount(1000);
     none.setCount(0);
+    many.setAnimating(false);
+    none.setAnimating(false);
     const QVector<FrameCost> cost = alternate({ &many, &none, &bareMany, &bareNone }, settings);
     const double perStick = (cost[0].cpu - cost[1].cpu) / 1000;
     const double barePerStick = (cost[2].cpu - cost[3].cpu) / 1000;
@@ -220,12 +226,16 @@ struct ProcessRun
 // Starts a program full screen and times it until the middle column of the screen shows
 // its first frame; then reads its peak memory, and times from a key press until its last
 // window is unmapped (what the user sees) and until the process has ended.
-ProcessRun runProgram(const QString &program, const QStringList &arguments, const XTools &x)
+ProcessRun runProgram(const QString &program, const QStringList &arguments, const XTools &x, const QString &renderer = {})
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect column(screen.center().x(), 0, 1, screen.height());
     ProcessRun run;
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!renderer.isEmpty())
+        environment.insert("PELLORIN_RENDERER", renderer);
+    process.setProcessEnvironment(environment);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
@@ -256,40 +266,51 @@ ProcessRun runProgram(const QString &program, const QStringList &arguments, cons
     return run;
 }
 
+// Pellorin with OpenGL against the bare OpenGL program, the floor of that architecture; and
+// Pellorin as it chooses for this machine, as a user starts it.
 void processes(const Settings &settings, QList<Figure> &figures)
 {
     XTools x;
-    QVector<double> startup, startupBare, rss, rssBare, vanish, quit;
+    QVector<double> startup, startupBare, startupOwn, rss, rssBare, rssOwn, vanish, quit;
     for (int i = 0; i < settings.runs; ++i) {
-        const ProcessRun saver = runProgram(PELLORIN_PROGRAM, { "/s" }, x);
+        const ProcessRun saver = runProgram(PELLORIN_PROGRAM, { "/s" }, x, "opengl");
         const ProcessRun bare = runProgram(BARE_PROGRAM, {}, x);
+        const ProcessRun own = runProgram(PELLORIN_PROGRAM, { "/s" }, x);
         startup << saver.startupMs;
         rss << saver.rssKb;
         vanish << saver.vanishMs;
         quit << saver.quitMs;
         startupBare << bare.startupMs;
         rssBare << bare.rssKb;
+        startupOwn << own.startupMs;
+        rssOwn << own.rssKb;
     }
-    figures << Figure{ "startup_ms", median(startup), "process start to first frame, Pellorin /s (ms)", "" }
+    figures << Figure{ "startup_ms", median(startup), "process start to first frame, Pellorin /s with OpenGL (ms)", "" }
             << Figure{ "startup_baseline_ms", median(startupBare), "the same for a bare OpenGL program (ms)", "" }
             << Figure{ "startup_ratio", median(startup) / median(startupBare), "Pellorin / bare", "<= 1.2" }
-            << Figure{ "rss_mb", median(rss) / 1024, "peak resident memory, Pellorin /s (MiB)", "" }
+            << Figure{ "startup_own_ms", median(startupOwn), "the same, Pellorin /s as it chooses (ms)", "" }
+            << Figure{ "rss_mb", median(rss) / 1024, "peak resident memory, Pellorin /s with OpenGL (MiB)", "" }
             << Figure{ "rss_baseline_mb", median(rssBare) / 1024, "the same for the bare program (MiB)", "" }
             << Figure{ "rss_ratio", median(rss) / median(rssBare), "Pellorin / bare", "<= 1.1" }
+            << Figure{ "rss_own_mb", median(rssOwn) / 1024, "the same, Pellorin /s as it chooses (MiB)", "" }
             << Figure{ "vanish_ms", median(vanish), "key press to the last saver window unmapped, Pellorin /s (ms)",
                        "<= wall+10" }
             << Figure{ "quit_ms", median(quit), "key press to process exit, Pellorin /s (ms)", "" };
 }
 
-// CPU time of another process so far, from /proc (user and system, fields 14 and 15).
+// CPU time of another process's threads so far, in the scheduler's nanoseconds (the first
+// figure of each thread's schedstat): the process's own figures count in ticks of 10 ms,
+// too coarse for a program that rests.
 double processCpuSeconds(qint64 pid)
 {
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    const QDir threads(QString("/proc/%1/task").arg(pid));
+    qint64 nanoseconds = 0;
+    for (const QString &thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(threads.filePath(thread + "/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
+    return nanoseconds * 1e-9;
 }
 
 void runEventsFor(int seconds)
@@ -299,15 +320,24 @@ void runEventsFor(int seconds)
     loop.exec();
 }
 
-double cpuPerSecond(qint64 pid, int seconds)
+// A program hands its pictures to the X server, which does part of the drawing's work: its
+// share is counted with the program's, over the same time.
+qint64 xServer()
 {
-    const double before = processCpuSeconds(pid);
-    runEventsFor(seconds);
-    return (processCpuSeconds(pid) - before) / seconds;
+    return qEnvironmentVariableIntValue("PELLORIN_XSERVER_PID");
 }
 
-// A preview in a 152x112 pane, measured while the pane shows and while it is unmapped.
-void hiddenPreview(const Settings &settings, QList<Figure> &figures)
+double cpuPerSecond(qint64 pid, int seconds, bool withServer = true)
+{
+    auto spent = [&] { return processCpuSeconds(pid) + (withServer ? processCpuSeconds(xServer()) : 0); };
+    const double before = spent();
+    runEventsFor(seconds);
+    return (spent() - before) / seconds;
+}
+
+// A preview in a 152x112 pane, measured while the pane shows and while it is unmapped: the
+// program's own work, since the server has nothing to show of a pane that is not there.
+void hiddenPreview(QList<Figure> &figures)
 {
     XTools x;
     TestHost host(QSize(152, 112));
@@ -319,22 +349,29 @@ void hiddenPreview(const Settings &settings, QList<Figure> &figures)
     while (x.children(host.id()).isEmpty() && clock.elapsed() < 20000)
         runEventsFor(0);
     runEventsFor(1);
-    const int seconds = settings.quick ? 1 : 10;
-    const double visible = cpuPerSecond(preview.processId(), seconds);
+    const int seconds = 10;
+    const double visible = cpuPerSecond(preview.processId(), seconds, false);
     host.command("unmap");
-    const double hidden = cpuPerSecond(preview.processId(), seconds);
+    const double hidden = cpuPerSecond(preview.processId(), seconds, false);
     host.destroy();
     preview.waitForFinished(10000);
     figures << Figure{ "preview_cpu", visible, "CPU per second of a 152x112 preview (s/s)", "" }
-            << Figure{ "hidden_cpu_ratio", visible > 0 ? hidden / visible : 0, "the same with the pane unmapped / shown", "<= 0.05" };
+            << Figure{ "hidden_cpu", hidden, "the same with its pane unmapped (s/s)", "<= 0.005" }
+            << Figure{ "hidden_cpu_ratio", visible > 0 ? hidden / visible : 0, "hidden / shown", "" };
 }
 
-// CPU per second of a program drawing in a host window of the given size.
-double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, int seconds)
+// CPU per second of a program drawing in a host window of the given size, with the X
+// server's share; the environment may add to the program's.
+double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, int seconds,
+                 const QStringList &environment = {})
 {
     XTools x;
     TestHost host(size);
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    process.setProcessEnvironment(variables);
     QStringList withWindow = arguments;
     withWindow.replaceInStrings("WINDOW", "0x" + QString::number(host.id(), 16));
     process.start(program, withWindow);
@@ -351,27 +388,45 @@ double cpuInHost(const QString &program, const QStringList &arguments, const QSi
 }
 
 // What a user would run instead: XScreenSaver's gears and hextrail, each in the same host
-// window as Pellorin's preview, at preview size and at full screen.
+// window as Pellorin, at preview size and at full screen. Pellorin draws as it chooses for
+// this machine. The three take turns, and each figure is the median of its turns, so that a
+// busy moment of the machine falls on all alike.
 void peers(const Settings &settings, QList<Figure> &figures)
 {
     const QString folder = QStringLiteral("/usr/libexec/xscreensaver/");
-    if (settings.quick || !QFile::exists(folder + "gears") || !QFile::exists(folder + "hextrail")) {
-        std::fprintf(stderr, "note: peers not measured (quick run, or xscreensaver-gl missing)\n");
+    if (!QFile::exists(folder + "gears") || !QFile::exists(folder + "hextrail")) {
+        std::fprintf(stderr, "note: peers not measured (xscreensaver-gl missing)\n");
         return;
     }
-    const int seconds = 10;
+    const QStringList programs = { PELLORIN_PROGRAM, folder + "gears", folder + "hextrail" };
     const QList<QPair<QString, QSize>> sizes = { { "preview", QSize(152, 112) }, { "full", QSize(1920, 1080) } };
     for (const auto &size : sizes) {
-        const double pellorin = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, size.second, seconds);
-        const double gears = cpuInHost(folder + "gears", { "-window-id", "WINDOW" }, size.second, seconds);
-        const double hextrail = cpuInHost(folder + "hextrail", { "-window-id", "WINDOW" }, size.second, seconds);
+        QVector<QVector<double>> turns(programs.size());
+        for (int round = 0; round < settings.peerRounds; ++round)
+            for (int i = 0; i < programs.size(); ++i)
+                turns[i] << cpuInHost(programs.at(i), { "-window-id", "WINDOW" }, size.second, settings.peerSeconds);
+        const double pellorin = median(turns[0]);
+        const double gears = median(turns[1]);
+        const double hextrail = median(turns[2]);
         const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
-        figures << Figure{ "peer_pellorin_" + size.first, pellorin, "CPU per second, Pellorin at " + at + " (s/s)", "" }
+        figures << Figure{ "peer_pellorin_" + size.first, pellorin, "CPU per second with the X server's, Pellorin at " + at + " (s/s)", "" }
                 << Figure{ "peer_gears_" + size.first, gears, "the same for XScreenSaver's gears (s/s)", "" }
                 << Figure{ "peer_hextrail_" + size.first, hextrail, "the same for XScreenSaver's hextrail (s/s)", "" }
                 << Figure{ "peer_cpu_ratio_" + size.first, pellorin / qMax(1e-9, qMin(gears, hextrail)),
-                           "Pellorin / the cheaper peer", "" };
+                           "Pellorin / the cheaper peer", "<= 0.5" };
     }
+}
+
+// The two ways of drawing on this machine's OpenGL, both asked for, at full screen.
+void renderers(QList<Figure> &figures)
+{
+    const int seconds = 10;
+    const QSize full(1920, 1080);
+    const double raster = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, seconds, { "PELLORIN_RENDERER=raster" });
+    const double openGL = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, seconds, { "PELLORIN_RENDERER=opengl" });
+    figures << Figure{ "raster_cpu", raster, "CPU per second with the X server's, raster painter, 1920x1080 (s/s)", "" }
+            << Figure{ "opengl_cpu", openGL, "the same with OpenGL on this machine's renderer (s/s)", "" }
+            << Figure{ "raster_opengl_ratio", raster / qMax(1e-9, openGL), "raster / OpenGL", "" };
 }
 
 void print(const QList<Figure> &figures)
@@ -390,21 +445,25 @@ void print(const QList<Figure> &figures)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    Settings settings;
-    if (QCoreApplication::arguments().contains("--quick"))
-        settings = Settings{ true, 2, 10, 2, 1 };
+    QList<Figure> figures;
+    if (QCoreApplication::arguments().contains("--quick")) {
+        const quint64 allocations = paintAllocations(figures);
+        print(figures);
+        return allocations == 0 ? 0 : 1;
+    }
 
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (!settings.quick && screen != QSize(1920, 1080))
+    if (screen != QSize(1920, 1080))
         std::fprintf(stderr, "note: the screen is %dx%d, not 1920x1080\n", screen.width(), screen.height());
 
-    QList<Figure> figures;
+    const Settings settings;
     frameCost(settings, figures);
     stickCost(settings, figures);
     const quint64 allocations = paintAllocations(figures);
     pacing(settings, figures);
     processes(settings, figures);
-    hiddenPreview(settings, figures);
+    hiddenPreview(figures);
+    renderers(figures);
     peers(settings, figures);
     print(figures);
     return allocations == 0 ? 0 : 1;

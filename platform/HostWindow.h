@@ -31,13 +31,20 @@ public:
 
     // Whether the handle could name a window at all on this platform.
     bool canBeWindow() const;
+    // What a preview follows of its pane, all asked at once: whether it still exists,
+    // whether anybody can see it (it and all its ancestors shown, its top-level window not
+    // minimised), and the size of its client area in device pixels (an invalid size when
+    // it cannot be read).
+    struct State
+    {
+        bool exists = false;
+        bool shown = false;
+        QSize clientSize;
+    };
+
     // Whether the handle still names an existing window.
     bool exists() const;
-    // Whether the window and all its ancestors are shown.
-    bool isShown() const;
-    // The size of the window's client area in device pixels, or an invalid size when it
-    // cannot be read.
-    QSize clientSize() const;
+    State state() const;
     // The window's place on the screen in device pixels, or a null rectangle.
     QRect screenGeometry() const;
     // Makes the host the parent of the given native window, as a true child; false when

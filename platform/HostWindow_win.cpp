@@ -42,17 +42,19 @@ bool HostWindow::exists() const
     return canBeWindow() && IsWindow(hwnd(m_handle));
 }
 
-bool HostWindow::isShown() const
+// A pane is hidden with its settings window as well when that window is minimised.
+HostWindow::State HostWindow::state() const
 {
-    return canBeWindow() && IsWindowVisible(hwnd(m_handle));
-}
-
-QSize HostWindow::clientSize() const
-{
+    State state;
+    if (!exists())
+        return state;
+    const HWND pane = hwnd(m_handle);
+    state.exists = true;
+    state.shown = IsWindowVisible(pane) && !IsIconic(GetAncestor(pane, GA_ROOT));
     RECT rect;
-    if (!canBeWindow() || !GetClientRect(hwnd(m_handle), &rect))
-        return QSize();
-    return QSize(rect.right, rect.bottom);
+    if (GetClientRect(pane, &rect))
+        state.clientSize = QSize(rect.right, rect.bottom);
+    return state;
 }
 
 QRect HostWindow::screenGeometry() const

@@ -77,20 +77,26 @@ bool HostWindow::exists() const
     return canBeWindow() && attributes(m_handle);
 }
 
-bool HostWindow::isShown() const
+// Both questions go out before either answer is awaited: one round trip to the server.
+HostWindow::State HostWindow::state() const
 {
     if (!canBeWindow())
-        return false;
-    const auto answer = attributes(m_handle);
-    return answer && answer->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
-QSize HostWindow::clientSize() const
-{
-    if (!canBeWindow())
-        return QSize();
-    const auto answer = geometry(m_handle);
-    return answer ? QSize(answer->width, answer->height) : QSize();
+        return State();
+    xcb_connection_t *c = connection();
+    const xcb_get_window_attributes_cookie_t attributesAsked = xcb_get_window_attributes(c, xcb_window_t(m_handle));
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(c, xcb_drawable_t(m_handle));
+    xcb_generic_error_t *error = nullptr;
+    const auto attributes = reply(xcb_get_window_attributes_reply(c, attributesAsked, &error));
+    std::free(error);
+    error = nullptr;
+    const auto size = reply(xcb_get_geometry_reply(c, geometryAsked, &error));
+    std::free(error);
+    State state;
+    state.exists = attributes != nullptr;
+    state.shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (size)
+        state.clientSize = QSize(size->width, size->height);
+    return state;
 }
 
 QRect HostWindow::screenGeometry() const

@@ -35,28 +35,29 @@ QSize QtStickRaster::minimumSizeHint() const
 
 void QtStickRaster::frame()
 {
-    QRegion changed;
-    for (const Placed &stick : qAsConst(m_placed))
-        changed += stick.bounds;
     m_scene->startFrame();
-    placeSticks();
-    for (const Placed &stick : qAsConst(m_placed))
-        changed += stick.bounds;
+    const QRegion changed = placeSticks();
     for (const auto &stick : m_scene->sticks())
         stick->move();
     update(changed);
 }
 
 // Scene coordinates have their origin at the centre and y upwards, and angles turn
-// counter-clockwise; the widget's y runs downwards.
-void QtStickRaster::placeSticks()
+// counter-clockwise; the widget's y runs downwards. The area that changes covers each
+// stick where it was and where it is now in one rectangle: the window system is handed
+// each rectangle of the area on its own, so fewer are cheaper.
+QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
     const QPointF origin(width() * 0.5, height() * 0.5);
+    QRegion changed;
+    for (int i = sticks.size(); i < m_placed.size(); ++i)
+        changed += m_placed.at(i).bounds;
     m_placed.resize(sticks.size());
     for (int i = 0; i < sticks.size(); ++i) {
         const QvStick &stick = *sticks.at(i);
         Placed &placed = m_placed[i];
+        const QRect was = placed.bounds;
         placed.centre = origin + QPointF(stick.position().x(), -stick.position().y());
         placed.angle = m_scene->time() * stick.spin();
         placed.halfLength = stick.halfLength();
@@ -64,9 +65,11 @@ void QtStickRaster::placeSticks()
         const QPointF end(std::cos(radians) * placed.halfLength, -std::sin(radians) * placed.halfLength);
         // A smoothed line lights the pixels beside it as well.
         placed.bounds = QRectF(placed.centre - end, placed.centre + end).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+        changed += placed.bounds.united(was);
     }
     if (!sticks.isEmpty())
         setPenColor(sticks.first()->color());
+    return changed;
 }
 
 // One pen serves every stick of the scene: it is drawn along the unit stick from (-1, 0) to

@@ -45,7 +45,7 @@ private:
         QRect bounds;
     };
 
-    void placeSticks();
+    QRegion placeSticks();
     void setPenColor(const QColor &color);
 
     QtStick *m_scene;

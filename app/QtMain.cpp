@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSharedPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 QtMain::QtMain(QWidget *parent)
     : QtStick(parent)
@@ -14,28 +17,82 @@ QtMain::QtMain(QWidget *parent)
     setMouseTracking(true);
 }
 
+// Without a window manager a full-screen request does not move or resize the window, so it
+// is put on its screen first.
+void QtMain::cover(QScreen *screen)
+{
+    m_screen = screen;
+    face()->setGeometry(screen->geometry());
+    connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { face()->setGeometry(geometry); });
+}
+
+namespace {
+// The saver's windows, one for each screen, for as long as the screens last.
+class ScreenWindows : public QObject
+{
+public:
+    explicit ScreenWindows(const QList<QScreen *> &screens)
+    {
+        for (QScreen *screen : screens)
+            add(screen);
+        for (const auto &window : qAsConst(m_windows))
+            window->face()->showFullScreen();
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+            add(screen);
+            m_windows.last()->face()->showFullScreen();
+        });
+        connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::remove);
+        m_release.setSingleShot(true);
+        connect(&m_release, &QTimer::timeout, this, [this] { m_gone.clear(); });
+    }
+
+    // The screens come back before the scenes and their contexts are taken apart.
+    ~ScreenWindows() override
+    {
+        for (const auto &window : qAsConst(m_windows))
+            window->face()->hide();
+        QGuiApplication::sync();
+    }
+
+private:
+    void add(QScreen *screen)
+    {
+        m_windows.append(QSharedPointer<QtMain>::create());
+        m_windows.last()->cover(screen);
+    }
+
+    // Qt is taking the screen apart as it says so: the window leaves the screen now, and
+    // is taken apart once the event loop comes round. The focus, if it had it, goes to a
+    // window that stays.
+    void remove(QScreen *screen)
+    {
+        const auto covering = std::find_if(m_windows.begin(), m_windows.end(),
+                                           [screen](const auto &window) { return window->coveredScreen() == screen; });
+        if (covering == m_windows.end())
+            return;
+        const bool hadFocus = (*covering)->face()->isActiveWindow();
+        (*covering)->face()->hide();
+        m_gone.append(*covering);
+        m_windows.erase(covering);
+        m_release.start(0);
+        if ((hadFocus || !QApplication::activeWindow()) && !m_windows.isEmpty())
+            m_windows.first()->face()->activateWindow();
+    }
+
+    QList<QSharedPointer<QtMain>> m_windows;
+    QList<QSharedPointer<QtMain>> m_gone;
+    QTimer m_release;
+};
+}
+
 int QtMain::run(const QList<QScreen *> &screens)
 {
     // Nothing could ever end a saver that has no window to take the user's input.
     if (screens.isEmpty())
         return 1;
 
-    QList<QSharedPointer<QtMain>> windows;
-    for (QScreen *screen : screens) {
-        windows.append(QSharedPointer<QtMain>::create());
-        // Without a window manager a full-screen request does not move or resize the
-        // window, so it is put on its screen first.
-        windows.last()->face()->setGeometry(screen->geometry());
-    }
-    for (const auto &window : qAsConst(windows))
-        window->face()->showFullScreen();
-
-    const int result = QApplication::exec();
-    // The screens come back before the scenes and their contexts are taken apart.
-    for (const auto &window : qAsConst(windows))
-        window->face()->hide();
-    QGuiApplication::sync();
-    return result;
+    const ScreenWindows windows(screens);
+    return QApplication::exec();
 }
 
 void QtMain::keyPressEvent(QKeyEvent *event)

@@ -3,8 +3,8 @@
 #include "scene/QtStick.h"
 
 #include <QList>
-
-class QScreen;
+#include <QPointer>
+#include <QScreen>
 
 // The full-screen saver window: a scene that hides the pointer and ends the saver on
 // the user's first key, button or determined mouse movement.
@@ -16,7 +16,13 @@ public:
     explicit QtMain(QWidget *parent = nullptr);
 
     // Runs the saver on every given screen until the user ends it; returns the exit code.
+    // Screens that come meanwhile are covered too, those that go take their windows with
+    // them, and those that change have their windows follow.
     static int run(const QList<QScreen *> &screens);
+
+    // Puts the window over the screen and keeps it there whatever the screen's geometry.
+    void cover(QScreen *screen);
+    QScreen *coveredScreen() const { return m_screen; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -25,4 +31,5 @@ protected:
 
 private:
     int m_moves = 0;
+    QPointer<QScreen> m_screen;
 };

@@ -88,6 +88,12 @@ quint32 XTools::transientFor(quint32 window) const
     return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
 }
 
+quint32 XTools::focus() const
+{
+    auto answer = reply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return answer && answer->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? answer->focus : 0;
+}
+
 QList<quint32> XTools::windowsOf(qint64 pid) const
 {
     const quint32 wanted = quint32(pid);

@@ -111,7 +111,7 @@ void QtPreview::timerEvent(QTimerEvent *event)
 
 void QtPreview::endWithPane()
 {
-    HostWindow::forgetChild(face()->winId());
+    HostWindow::forgetChild();
     QCoreApplication::quit();
 }
 

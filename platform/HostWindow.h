@@ -59,9 +59,10 @@ public:
     void watch() const;
     // What a native event of Qt's says about the host; NoChange for any other event.
     Change changeIn(const QByteArray &eventType, void *message) const;
-    // After the host has gone, the child window went with it: what the platform then says
-    // of the child, until the program ends, is no error of ours and is not reported.
-    static void forgetChild(WId child);
+    // After the host has gone, the child window went with it, and whatever Qt still does
+    // with it until the program ends (draw into it, change, hide and destroy it) fails:
+    // what the platform says of that is no error of ours and is not reported.
+    static void forgetChild();
 
 private:
     quintptr m_handle;

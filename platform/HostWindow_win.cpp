@@ -118,6 +118,6 @@ HostWindow::Change HostWindow::changeIn(const QByteArray &eventType, void *messa
 }
 
 // The child's WM_DESTROY, the one message Qt would report, is taken as the host's end.
-void HostWindow::forgetChild(WId)
+void HostWindow::forgetChild()
 {
 }

@@ -168,26 +168,23 @@ HostWindow::Change HostWindow::changeIn(const QByteArray &eventType, void *messa
 }
 
 namespace {
-// Qt still takes the child for its own and tells the server to change, hide and destroy it;
-// the server answers that no such window exists.
+// Qt still takes the child for its own, and asks the server to draw into it, change, hide
+// and destroy it, and to make and use what drawing needs; the server answers that no such
+// window, drawable or graphics context exists. The program is ending: no answer of the
+// server's is reported any more.
 class ForgottenChild : public QObject, public QAbstractNativeEventFilter
 {
 public:
-    explicit ForgottenChild(xcb_window_t child) : QObject(QCoreApplication::instance()), m_child(child) {}
+    ForgottenChild() : QObject(QCoreApplication::instance()) {}
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
     {
-        const auto *error = static_cast<const xcb_generic_error_t *>(message);
-        return eventType == "xcb_generic_event_t" && error->response_type == 0
-            && error->error_code == XCB_WINDOW && error->resource_id == m_child;
+        return eventType == "xcb_generic_event_t" && static_cast<const xcb_generic_event_t *>(message)->response_type == 0;
     }
-
-private:
-    xcb_window_t m_child;
 };
 }
 
-void HostWindow::forgetChild(WId child)
+void HostWindow::forgetChild()
 {
-    QCoreApplication::instance()->installNativeEventFilter(new ForgottenChild(xcb_window_t(child)));
+    QCoreApplication::instance()->installNativeEventFilter(new ForgottenChild);
 }

@@ -60,8 +60,6 @@ static int runHack(const CommandLine &commandLine)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    // The user's own settings folder is named after the program, whatever its file is called.
-    QCoreApplication::setApplicationName(QStringLiteral("Pellorin"));
     const CommandLine commandLine(QCoreApplication::arguments());
     if (commandLine.mode() == CommandLine::Usage) {
         report(CommandLine::usage());

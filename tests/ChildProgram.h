@@ -17,8 +17,10 @@
 class ChildProgram
 {
 public:
-    explicit ChildProgram(const QString &program = QStringLiteral(PELLORIN_PROGRAM), const QStringList &launcher = {})
-        : m_fileName(QFileInfo(program).fileName())
+    // The copy may take another file name.
+    explicit ChildProgram(const QString &program = QStringLiteral(PELLORIN_PROGRAM), const QStringList &launcher = {},
+                          const QString &fileName = QString())
+        : m_fileName(fileName.isEmpty() ? QFileInfo(program).fileName() : fileName)
         , m_launcher(launcher)
     {
         QFile::copy(program, path());

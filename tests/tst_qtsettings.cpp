@@ -49,6 +49,8 @@ private slots:
     void readOnlyFolder();
     void closingWithALock_data();
     void closingWithALock();
+    void renamedProgram();
+    void hostThatGoes();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -500,6 +502,58 @@ void tst_QtSettings::closingWithALock()
     QVERIFY2(QFileInfo(path).lastModified() > written, "the dialog wrote the file");
     // Qt would wait half a minute for a lock that nobody holds.
     QVERIFY2(elapsed < 15000, qPrintable(QString("the program ended %1 ms after it could save").arg(elapsed)));
+}
+
+// A copy of the program under another name goes by that name, which its dialogs show as
+// they show the application's name (Qt gives it to the window's class too), and keeps the
+// user's settings in Pellorin's own folder all the same.
+void tst_QtSettings::renamedProgram()
+{
+    XTools x;
+    ChildProgram program(QStringLiteral(PELLORIN_PROGRAM), {}, "Other");
+    QTemporaryDir configHome;
+    const QString userFile = configHome.filePath("Pellorin/Pellorin.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(userFile).path()));
+    const QByteArray stored("[General]\nColor=#00ff00\nStick=40\n");
+    QVERIFY(SettingsFile::write(stored, userFile));
+    const QDateTime written = QFileInfo(userFile).lastModified();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome.path());
+    program.process.setProcessEnvironment(environment);
+
+    program.start({});
+    const QList<quint32> windows = program.waitForWindows(x, 1);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(x.windowsOfClass("Other"), windows);
+    QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, 30000),
+             "the scene draws the user's colour");
+    x.key(XTools::keyEscape);
+    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
+    QVERIFY(QFileInfo(userFile).lastModified() > written);
+    QCOMPARE(SettingsFile::read(userFile), stored);
+    QVERIFY(!QFileInfo::exists(configHome.filePath("Other")));
+}
+
+// The host window that owns the dialog goes (closed, or crashed): the dialog goes with it as
+// if the user had closed it, saving, and the program ends normally.
+void tst_QtSettings::hostThatGoes()
+{
+    XTools x;
+    TestHost host(QSize(300, 200));
+    ChildProgram program;
+    program.writeSettings("[General]\nColor=#ffffff\nStick=40\n");
+    const QDateTime written = QFileInfo(program.settingsPath()).lastModified();
+    program.start({ "/c:" + host.idText() });
+    const QList<quint32> windows = program.waitForWindows(x, 1);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(x.transientFor(windows.first()), host.id());
+    QVERIFY(ChildProgram::waitForScenes(x, windows));
+
+    QVERIFY(host.destroy());
+    QCOMPARE(program.waitForEnd(QtSettings::ownerCheckMs + 30000), QStringLiteral("exit code 0"));
+    QVERIFY(QFileInfo(program.settingsPath()).lastModified() > written);
+    QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#ffffff\nStick=40\n"));
+    QCOMPARE(program.process.readAllStandardError(), QByteArray());
 }
 
 int main(int argc, char **argv)

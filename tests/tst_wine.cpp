@@ -21,6 +21,7 @@ private slots:
     void preview();
     void settings_data();
     void settings();
+    void settingsHostThatGoes();
     void readOnlyFolder();
     void weakOpenGL_data();
     void weakOpenGL();
@@ -227,6 +228,35 @@ void tst_Wine::settings()
     host.write("destroy\n");
     host.waitForBytesWritten(generousMs);
     host.waitForFinished(generousMs);
+}
+
+// The window that owns the dialog goes: the dialog goes with it, saving, as if the user had
+// closed it, and the program ends normally.
+void tst_Wine::settingsHostThatGoes()
+{
+    QProcess host;
+    host.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+    QVERIFY(host.waitForStarted());
+    QVERIFY(host.waitForReadyRead(generousMs));
+    host.readLine();
+    const QString frame = ask(host, "frame");
+
+    ChildProgram settings(module(), { "wine" });
+    settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
+    const QDateTime written = QFileInfo(settings.settingsPath()).lastModified();
+    settings.start({ "/c:" + frame });
+    QVERIFY(settings.process.waitForStarted());
+    const QList<quint32> windows = waitForWindows(1);
+    QVERIFY(!windows.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isGreen) > 10; }, generousMs));
+    QCOMPARE(ask(host, "owned").split(' ').size(), 4);
+
+    host.write("destroy\n");
+    QVERIFY(host.waitForBytesWritten(generousMs));
+    QVERIFY(host.waitForFinished(generousMs));
+    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QVERIFY(QFileInfo(settings.settingsPath()).lastModified() > written);
+    QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
 }
 
 // A module in a folder the user cannot write, as in System32: the settings go to the user's

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 QtSettings::QtSettings(QWidget *parent)
@@ -129,6 +130,15 @@ void QtSettings::showOver(const HostWindow &owner)
     move(host.center().toPoint() - rect().center());
     show();
     owner.own(winId());
+
+    // A host that goes (closed, or crashed) takes the dialog with it, as Windows takes the
+    // windows a window owns: it closes as the user would close it, and saves.
+    auto *ownerCheck = new QTimer(this);
+    connect(ownerCheck, &QTimer::timeout, this, [this] {
+        if (!m_owner.exists())
+            close();
+    });
+    ownerCheck->start(ownerCheckMs);
 }
 
 void QtSettings::showEvent(QShowEvent *event)

@@ -16,6 +16,9 @@ class QtSettings : public QDialog
     Q_OBJECT
 
 public:
+    // How often a dialog shown over a host window checks that the host is still there.
+    static constexpr int ownerCheckMs = 1000;
+
     explicit QtSettings(QWidget *parent = nullptr);
     ~QtSettings() override;
 

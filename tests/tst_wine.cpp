@@ -19,6 +19,8 @@ private slots:
     void saver();
     void preview_data() { renderers(); }
     void preview();
+    void previewRests_data();
+    void previewRests();
     void settings_data();
     void settings();
     void settingsHostThatGoes();
@@ -173,6 +175,80 @@ void tst_Wine::preview()
     const QByteArray messages = preview.process.readAllStandardError();
     QVERIFY2(!messages.contains("WM_DESTROY"), messages.constData());
     pane.waitForFinished(generousMs);
+}
+
+void tst_Wine::previewRests_data()
+{
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QByteArray>("wake");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("pane hidden") << QByteArray("hide") << QByteArray("show") << "done";
+    QTest::newRow("settings window minimised") << QByteArray("minimize") << QByteArray("restore") << "minimized";
+}
+
+namespace {
+// A preview in a pane of its own whose frames are counted as Wine's message channel tells
+// them: a frame is a tick of the scene's frame timer, the timer of the preview that ticks
+// forty times a second. (What is drawn is not a count of frames: Wine draws nothing into the
+// pane of a minimised window, whatever the preview does.)
+struct CountedPreview
+{
+    explicit CountedPreview(const QString &module)
+        : preview(module, { "wine" })
+    {
+        pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+        if (!pane.waitForStarted() || !pane.waitForReadyRead(generousMs))
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("WINEDEBUG", "-all,+msg");
+        preview.process.setProcessEnvironment(environment);
+        preview.start({ "/p", QString::fromLocal8Bit(pane.readLine()).trimmed() });
+    }
+    ~CountedPreview()
+    {
+        pane.write("destroy\n");
+        pane.waitForBytesWritten(generousMs);
+        pane.waitForFinished(generousMs);
+    }
+    int frames()
+    {
+        static const QRegularExpression tick("\\(WM_TIMER\\) hwnd \\S+ wp (\\S+)");
+        for (auto match = tick.globalMatch(QString::fromLatin1(preview.process.readAllStandardError())); match.hasNext();)
+            ++ticks[match.next().captured(1)];
+        return ticks.isEmpty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
+    }
+
+    QProcess pane;
+    ChildProgram preview;
+    QHash<QString, int> ticks;
+};
+}
+
+// A preview that nobody can see draws no frames: its pane is hidden, or the settings window
+// that holds the pane is minimised. Meanwhile a preview in a pane that stays shown draws on.
+void tst_Wine::previewRests()
+{
+    QFETCH(QByteArray, rest);
+    QFETCH(QByteArray, wake);
+    QFETCH(QString, answer);
+
+    CountedPreview resting(module());
+    CountedPreview shown(module());
+    QVERIFY(QTest::qWaitFor([&] { return resting.frames() > 0 && shown.frames() > 0; }, generousMs));
+    auto framesOfTheShown = [&](int count) {
+        const int until = shown.frames() + count;
+        return QTest::qWaitFor([&] { resting.frames(); return shown.frames() >= until; }, generousMs);
+    };
+
+    QCOMPARE(ask(resting.pane, rest), answer);
+    // The preview looks at its pane once a second.
+    QVERIFY(framesOfTheShown(80));
+    const int rested = resting.frames();
+    QVERIFY(framesOfTheShown(80));
+    QCOMPARE(resting.frames(), rested);
+
+    ask(resting.pane, wake);
+    QVERIFY(QTest::qWaitFor([&] { return resting.frames() > rested; }, generousMs));
 }
 
 void tst_Wine::settings_data()

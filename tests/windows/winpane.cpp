@@ -7,6 +7,7 @@
 //   "style"   whether the pane's first child is a true child: "child" when it has the
 //             child style and the pane as its parent, else "popup"
 //   "resize W H" gives the pane that client size
+//   "hide", "show" hide and show the pane; "minimize", "restore" the window that holds it
 //   "frame"   the handle of the window that holds the pane, for a dialog to belong to
 //   "owned"   the first visible window owned by the frame: x y width height, or "none"
 //   "enabled" whether the frame takes input: 1 or 0
@@ -99,6 +100,12 @@ static void answer()
         } else if (std::sscanf(line, "resize %d %d", &width, &height) == 2) {
             SetWindowPos(g_pane, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             std::printf("done\n");
+        } else if (std::strncmp(line, "hide", 4) == 0 || std::strncmp(line, "show", 4) == 0) {
+            ShowWindow(g_pane, line[0] == 'h' ? SW_HIDE : SW_SHOW);
+            std::printf("done\n");
+        } else if (std::strncmp(line, "minimize", 8) == 0 || std::strncmp(line, "restore", 7) == 0) {
+            ShowWindow(g_frame, line[0] == 'm' ? SW_MINIMIZE : SW_RESTORE);
+            std::printf("%s\n", IsIconic(g_frame) ? "minimized" : "restored");
         } else if (std::strncmp(line, "frame", 5) == 0) {
             std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(g_frame)));
         } else if (std::strncmp(line, "owned", 5) == 0) {

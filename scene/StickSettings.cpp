@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -51,9 +52,23 @@ void StickSettings::read()
         storedCount = file.value(QStringLiteral("Stick"));
     }
     color = QColor(storedColor.toString());
-    // Read wide: converting text straight to int wraps numbers beyond its range, so that
-    // 4294967297 would give one stick.
-    count = int(qBound<qlonglong>(std::numeric_limits<int>::min(), storedCount.toLongLong(), maximumCount));
+    count = countFrom(storedCount);
+}
+
+// Read wide: converting text straight to int wraps numbers beyond its range, so that
+// 4294967297 would give one stick. A whole number too long even for 64 bits is beyond the
+// cap all the same, or below any count.
+int StickSettings::countFrom(const QVariant &stored)
+{
+    bool read = false;
+    const qlonglong number = stored.toLongLong(&read);
+    if (read)
+        return int(qBound<qlonglong>(std::numeric_limits<int>::min(), number, maximumCount));
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
+    const QRegularExpressionMatch match = wholeNumber.match(stored.toString());
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1) == QLatin1String("-") ? std::numeric_limits<int>::min() : maximumCount;
 }
 
 bool StickSettings::save()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariant>
 
 // What Pellorin.ini holds, the sticks' colour and count, and where the file lives: the
 // user's own file when there is one, else the file beside the program. Reading and writing
@@ -31,6 +32,7 @@ public:
     int count = 50;
 
 private:
+    static int countFrom(const QVariant &stored);
     void read();
     bool write() const;
 };

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config dpkg-dev file
+    cmake ninja-build g++ pkg-config dpkg-dev file lintian
     qtbase5-dev libqt5x11extras5-dev libgl-dev libx11-dev libxcb1-dev libxcb-xtest0-dev
     libgl1-mesa-dri xvfb xauth xscreensaver xscreensaver-data xscreensaver-gl
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the built Windows module as a file: a 64-bit GUI program that needs only system
-DLLs, with its icon group and the project's version in its version block.
-Usage: check_module.py Pellorin.scr VERSION (four numbers, as 1.2.3.4)"""
+DLLs, with its icon group and its version block, whose versions are 0.0.0.0 whatever the
+release (the release's version is the installer's).
+Usage: check_module.py Pellorin.scr"""
 
 import struct
 import sys
@@ -40,7 +41,11 @@ def resource(pe, kind, name=None):
     return None
 
 
-def main(path, version):
+VERSION = "0.0.0.0"
+
+
+def main(path):
+    version = VERSION
     numbers = [int(n) for n in version.split(".")]
     pe = pefile.PE(path)
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not a 64-bit module")
@@ -90,4 +95,4 @@ def main(path, version):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1]))

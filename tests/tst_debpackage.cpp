@@ -1,3 +1,4 @@
+#include "ChildProgram.h"
 #include "Pixels.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -9,13 +10,15 @@
 
 #include <unistd.h>
 
-// The Debian package as a user installs it: apt installs it with what it needs, the
-// installed hack draws, and removing the package takes all its files away.
+// The Debian package as a user installs it: Debian's own checker finds nothing to say of it,
+// apt installs it with what it needs, the installed hack draws, and removing the package
+// takes all its files away; the package goes whatever happens to the test.
 class tst_DebPackage : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void lintianAccepts();
     void installDrawRemove();
 
 private:
@@ -39,14 +42,26 @@ static int run(const QString &program, const QStringList &arguments, QByteArray 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// No error and no warning, run as a user would run it (lintian warns root off).
+void tst_DebPackage::lintianAccepts()
+{
+    QProcess lintian;
+    const QStringList command = ChildProgram::asOrdinaryUser() + QStringList{ "lintian", "--fail-on", "error,warning", PELLORIN_DEB_PACKAGE };
+    lintian.start(command.first(), command.mid(1));
+    QVERIFY(lintian.waitForFinished(generousMs));
+    const QByteArray said = lintian.readAllStandardOutput() + lintian.readAllStandardError();
+    QVERIFY2(lintian.exitStatus() == QProcess::NormalExit && lintian.exitCode() == 0, said.constData());
+    QVERIFY2(!said.contains("W: ") && !said.contains("E: "), said.constData());
+}
+
 void tst_DebPackage::installDrawRemove()
 {
     if (geteuid() != 0)
         QSKIP("installing a package needs root");
-    const QStringList packages = QDir(PELLORIN_BUILD_DIR).entryList({ "pellorin_*_amd64.deb" }, QDir::Files);
-    QCOMPARE(packages.size(), 1);
-    const QString package = QDir(PELLORIN_BUILD_DIR).filePath(packages.first());
+    const QString package = QStringLiteral(PELLORIN_DEB_PACKAGE);
+    QVERIFY(QFile::exists(package));
 
+    const auto remove = qScopeGuard([] { run("apt-get", { "remove", "-y", "-qq", "pellorin" }); });
     QCOMPARE(run("apt-get", { "install", "-y", "-qq", package }), 0);
     QByteArray listed;
     QCOMPARE(run("dpkg", { "-L", "pellorin" }, &listed), 0);
@@ -71,6 +86,8 @@ void tst_DebPackage::installDrawRemove()
         QCOMPARE(hack.exitCode(), 0);
     }
 
+    QCOMPARE(run("dpkg-query", { "--show", "--showformat=${Version}", "pellorin" }, &listed), 0);
+    QCOMPARE(listed, QByteArray(PELLORIN_VERSION));
     QCOMPARE(run("apt-get", { "remove", "-y", "-qq", "pellorin" }), 0);
     for (const QString &file : files)
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file + " is left"));

@@ -105,7 +105,9 @@ QVector<tst_SettingsFiles::Variant> tst_SettingsFiles::variants()
         { "0", 0 }, { "1", 1 }, { "99", 99 }, { "100", 100 }, { "150", 150 }, { "1000", 1000 },
         { "1001", StickSettings::maximumCount }, { "2147483647", StickSettings::maximumCount },
         { "2147483648", StickSettings::maximumCount }, { "4294967297", StickSettings::maximumCount },
-        { "9223372036854775807", StickSettings::maximumCount }, { "99999999999999999999999999", 0 },
+        { "9223372036854775807", StickSettings::maximumCount }, { "99999999999999999999999999", StickSettings::maximumCount },
+        { "+99999999999999999999999999", StickSettings::maximumCount }, { " 99999999999999999999999999 ", StickSettings::maximumCount },
+        { "-99999999999999999999999999", -2147483647 - 1 }, { "9999999999999999999999999x", 0 },
         { "-1", -1 }, { "-2147483648", -2147483647 - 1 }, { "-2147483649", -2147483647 - 1 },
         { "-4294967295", -2147483647 - 1 },
         { "2.5", 0 }, { "1e3", 0 }, { "0x10", 0 }, { "010", 10 }, { "+5", 5 }, { " 5", 5 },
@@ -189,6 +191,9 @@ void tst_SettingsFiles::readAndWrittenBack_data()
     QTest::newRow("count beyond int is capped, not wrapped") << true << QByteArray("[General]\nColor=#ffffff\nStick=4294967297\n")
                                                              << QColor(Qt::white) << StickSettings::maximumCount
                                                              << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
+    QTest::newRow("count too long for 64 bits is capped") << true << QByteArray("[General]\nColor=#ffffff\nStick=123456789012345678901234567890\n")
+                                                         << QColor(Qt::white) << StickSettings::maximumCount
+                                                         << QByteArray("[General]\nColor=#ffffff\nStick=1000\n");
     QTest::newRow("keys outside [General]") << true << QByteArray("[Other]\nColor=#ff0000\nStick=5\n") << invalid << 0
                                             << QByteArray("[General]\nColor=#000000\nStick=0\n\n[Other]\nColor=#ff0000\nStick=5\n");
     QTest::newRow("CRLF and keys without section") << true << QByteArray("Color=#0000ff\r\nStick=9\r\n")

@@ -478,6 +478,8 @@ void tst_Wine::installer()
     QVERIFY2(copy.readAll() == built.readAll(), "the installed module is the one built");
     copy.close();
     QCOMPARE(registryValue(prefix.path(), entry, "DisplayName"), QString("Pellorin"));
+    QCOMPARE(registryValue(prefix.path(), entry, "DisplayVersion"), QString(PELLORIN_VERSION));
+    QCOMPARE(registryValue(prefix.path(), entry, "Publisher"), QString(PELLORIN_PUBLISHER));
     QVERIFY(registryValue(prefix.path(), entry, "DisplayIcon").endsWith("Pellorin.scr,0"));
     QVERIFY(!registryValue(prefix.path(), entry, "UninstallString").isEmpty());
     const QString current = registryValue(prefix.path(), desktop, "SCRNSAVE.EXE");

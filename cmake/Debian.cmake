@@ -1,0 +1,44 @@
+# The Linux program as XScreenSaver's hack, and the Debian package of it: the program, its
+# description for xscreensaver-settings, its manual page, and the copyright and changelog
+# that Debian's policy asks for, compressed as the policy says (gzip -9n).
+set(PELLORIN_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(PROGRAMS $<TARGET_FILE:Pellorin> DESTINATION ${PELLORIN_HACK_DIR} RENAME pellorin)
+# install(PROGRAMS) is not stripped with the package's files as install(TARGETS) would be.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PELLORIN_HACK_DIR}/pellorin\")
+endif()")
+install(FILES app/pellorin.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
+configure_file(app/pellorin.6.in ${CMAKE_CURRENT_BINARY_DIR}/pellorin.6 @ONLY)
+configure_file(cmake/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(pellorin_compressed)
+foreach(file pellorin.6 changelog)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz
+        COMMAND gzip -9nkf ${file}
+        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${file}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        VERBATIM)
+    list(APPEND pellorin_compressed ${CMAKE_CURRENT_BINARY_DIR}/${file}.gz)
+endforeach()
+add_custom_target(pellorin_documents ALL DEPENDS ${pellorin_compressed})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/pellorin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES cmake/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pellorin)
+
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE PELLORIN_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_NAME pellorin)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PELLORIN_DEB_ARCHITECTURE})
+set(CPACK_DEBIAN_FILE_NAME pellorin_${PROJECT_VERSION}_${PELLORIN_DEB_ARCHITECTURE}.deb)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION "On a black background, sticks (short lines, black at both ends and coloured
+at the centre) glide between random points of the screen while they spin.
+.
+Pellorin is a hack for XScreenSaver, listed in xscreensaver-settings, with
+a settings dialog of its own in which the number of sticks and their colour
+are chosen while a live scene shows them. It draws with OpenGL where a
+graphics processor does the work, and with Qt's raster painter on virtual
+machines, remote desktops and other computers without one.")

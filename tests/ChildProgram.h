@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Generous.h"
 #include "Pixels.h"
 #include "XTools.h"
 
@@ -11,6 +12,17 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+// Waits for a program to end, and says how it ended: "exit code N", "crashed", or "still
+// running" when the bound has passed.
+inline QString waitForEnd(QProcess &process, int boundMs = generousMs)
+{
+    if (!process.waitForFinished(boundMs))
+        return QStringLiteral("still running");
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("crashed");
+    return QStringLiteral("exit code %1").arg(process.exitCode());
+}
 
 // The real program, copied into a folder of its own so that the settings file beside it
 // belongs to the test; started directly or through a launcher such as Wine.
@@ -39,7 +51,7 @@ public:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(30000);
+            process.waitForFinished(generousMs);
         }
     }
 
@@ -64,7 +76,7 @@ public:
     QList<quint32> waitForWindows(const XTools &x, int count) const
     {
         QList<quint32> windows;
-        (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, 60000);
+        (void)QTest::qWaitFor([&] { return (windows = x.windowsOf(process.processId())).size() >= count; }, generousMs);
         return windows;
     }
 
@@ -73,22 +85,13 @@ public:
     static bool waitForScenes(const XTools &x, const QList<quint32> &windows)
     {
         for (quint32 window : windows) {
-            if (!QTest::qWaitFor([&] { return countPixels(x.grab(window), isLit) > 0; }, 60000))
+            if (!QTest::qWaitFor([&] { return countPixels(x.grab(window), isLit) > 0; }, generousMs))
                 return false;
         }
         return true;
     }
 
-    // Waits for the program to end, and says how it ended: "exit code N", "crashed", or
-    // "still running" when the bound has passed.
-    QString waitForEnd(int boundMs)
-    {
-        if (!process.waitForFinished(boundMs))
-            return QStringLiteral("still running");
-        if (process.exitStatus() == QProcess::CrashExit)
-            return QStringLiteral("crashed");
-        return QStringLiteral("exit code %1").arg(process.exitCode());
-    }
+    QString waitForEnd(int boundMs = generousMs) { return ::waitForEnd(process, boundMs); }
 
     void start(const QStringList &arguments)
     {

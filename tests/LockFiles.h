@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Generous.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -16,8 +18,8 @@ inline qint64 endedProcess()
 {
     QProcess ended;
     ended.start("true", QStringList());
-    const qint64 pid = ended.waitForStarted(60000) ? ended.processId() : 0;
-    ended.waitForFinished(60000);
+    const qint64 pid = ended.waitForStarted(generousMs) ? ended.processId() : 0;
+    ended.waitForFinished(generousMs);
     return pid;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Generous.h"
 #include "SettingsFile.h"
 #include "scene/QtStick.h"
 #include "scene/QvStick.h"
@@ -31,7 +32,7 @@ inline bool showScene(QtStick &scene, const QSize &size)
 {
     scene.resize(size);
     scene.show();
-    return QTest::qWaitForWindowExposed(&scene, 30000);
+    return QTest::qWaitForWindowExposed(&scene, generousMs);
 }
 
 // Where a stick lies in a picture of a scene of the given size, at the given time and

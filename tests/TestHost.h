@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Generous.h"
 #include "XTools.h"
 
 #include <QProcess>
@@ -24,7 +25,7 @@ public:
     ~TestHost()
     {
         m_process.closeWriteChannel();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(generousMs);
     }
 
     quint32 id() const { return m_id; }
@@ -43,7 +44,7 @@ public:
     quint32 waitForChild(const XTools &x) const
     {
         QList<quint32> children;
-        (void)QTest::qWaitFor([&] { return !(children = x.children(m_id)).isEmpty(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !(children = x.children(m_id)).isEmpty(); }, generousMs);
         return children.isEmpty() ? 0 : children.first();
     }
 
@@ -51,7 +52,7 @@ private:
     bool waitForLine()
     {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(30000))
+            if (!m_process.waitForReadyRead(generousMs))
                 return false;
         }
         return true;

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -25,7 +26,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 300000;
 
 static int run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
 {
@@ -79,11 +79,10 @@ void tst_DebPackage::installDrawRemove()
         hack.start("/usr/libexec/xscreensaver/pellorin", { "-window-id", "0x" + QString::number(host.id(), 16) });
         QVERIFY(hack.waitForStarted());
         int lit = 0;
-        QVERIFY2(QTest::qWaitFor([&] { return (lit = countPixels(m_x.grab(host.id()), isLit)) > 20; }, 60000),
+        QVERIFY2(QTest::qWaitFor([&] { return (lit = countPixels(m_x.grab(host.id()), isLit)) > 20; }, generousMs),
                  qPrintable(QString("lit pixels: %1").arg(lit)));
         QVERIFY(host.destroy());
-        QVERIFY(hack.waitForFinished(60000));
-        QCOMPARE(hack.exitCode(), 0);
+        QCOMPARE(waitForEnd(hack), QStringLiteral("exit code 0"));
     }
 
     QCOMPARE(run("dpkg-query", { "--show", "--showformat=${Version}", "pellorin" }, &listed), 0);

@@ -1,5 +1,6 @@
 #include "ArgumentLists.h"
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "XTools.h"
 #include "app/QtPreview.h"
 
@@ -70,12 +71,12 @@ void tst_Dispatch::generatedCommandLines()
     QVERIFY(program.process.waitForStarted());
 
     if (mode == CommandLine::Usage) {
-        QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 1"));
+        QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 1"));
         QVERIFY(program.process.readAllStandardError().startsWith("usage: "));
         return;
     }
     if (mode == CommandLine::Preview) {
-        QCOMPARE(program.waitForEnd(QtPreview::paneWaitMs + 30000), QStringLiteral("exit code 1"));
+        QCOMPARE(program.waitForEnd(QtPreview::paneWaitMs + generousMs), QStringLiteral("exit code 1"));
         return;
     }
 
@@ -92,7 +93,7 @@ void tst_Dispatch::generatedCommandLines()
         QCOMPARE(screens.contains(m_x.geometry(window)), mode == CommandLine::Saver);
 
     m_x.key(mode == CommandLine::Saver ? XTools::keyA : XTools::keyEscape);
-    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(QFile::exists(program.settingsPath()), mode == CommandLine::Settings);
 }
 
@@ -120,7 +121,7 @@ void tst_Dispatch::platformWithoutWindows()
     environment.insert("QT_QPA_PLATFORM", platform);
     program.process.setProcessEnvironment(environment);
     program.start(arguments);
-    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 1"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 1"));
     const QByteArray message = program.process.readAllStandardError();
     QCOMPARE(message.count('\n'), 1);
     QVERIFY2(message.startsWith("Pellorin: "), message.constData());

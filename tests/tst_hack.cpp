@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -26,7 +27,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 30000;
 static const QByteArray greenFile("[General]\nColor=#00ff00\nStick=40\n");
 
 static bool isRed(QRgb p)
@@ -77,7 +77,7 @@ void tst_Hack::drawsInNamedWindow()
 
     // The window's end is the hack's end, even while the scene has only just started drawing.
     QVERIFY(host.destroy());
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 // Values that cannot be read are reported; the file's values stay.
@@ -90,7 +90,7 @@ void tst_Hack::badValuesKeepTheFile()
     QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isGreen) > 20; }, generousMs));
     QVERIFY(host.destroy());
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 0"));
     const QList<QByteArray> lines = hack.process.readAllStandardError().trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.at(0).contains("\"many\""));
@@ -118,7 +118,7 @@ void tst_Hack::rootWindow()
     QCOMPARE(hack.process.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 void tst_Hack::endsOnSignal_data()
@@ -139,7 +139,7 @@ void tst_Hack::endsOnSignal()
     QVERIFY(host.waitForChild(m_x) != 0);
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
     QCOMPARE(::kill(pid_t(hack.process.processId()), signal), 0);
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(hack.process.readAllStandardError(), QByteArray());
 }
 
@@ -147,7 +147,7 @@ void tst_Hack::unknownOption()
 {
     ChildProgram hack;
     hack.start({ "-root", "-speed", "3" });
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 1"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 1"));
     QVERIFY(hack.process.readAllStandardError().startsWith("usage: "));
 }
 

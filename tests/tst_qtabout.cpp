@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "ui/Credits.h"
 #include "ui/QtAbout.h"
 
@@ -74,7 +75,7 @@ void tst_QtAbout::fixedSize()
     QCOMPARE(about.minimumSize(), about.size());
     QCOMPARE(about.maximumSize(), about.size());
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, generousMs));
     const QSize size = about.size();
     about.resize(size + QSize(100, 100));
     QCOMPARE(about.size(), size);
@@ -108,12 +109,12 @@ void tst_QtAbout::thesisLinkLeavesDialogOpen()
     const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("https"); });
     QtAbout about;
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, generousMs));
 
     QLabel *thesis = label(about, Credits::thesisUrl);
     const QPoint middle = thesis->rect().center();
     QTest::mouseClick(thesis, Qt::LeftButton, {}, middle);
-    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{ QUrl(Credits::thesisUrl) }, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened, QList<QUrl>{ QUrl(Credits::thesisUrl) }, generousMs);
     QVERIFY(about.isVisible());
 }
 

@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "Pixels.h"
 #include "app/QtMain.h"
 
@@ -44,7 +45,7 @@ void tst_QtMain::init()
     m_window = new QtMain;
     m_window->setGeometry(0, 0, 200, 150);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, generousMs));
 }
 
 void tst_QtMain::cleanup()
@@ -99,7 +100,7 @@ void tst_QtMain::movesCountedPerWindow()
     QtMain second;
     second.setGeometry(0, 0, 120, 90);
     second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&second, generousMs));
 
     QVERIFY(!endsSaver([&] {
         moveMouse(*m_window, 11);
@@ -152,20 +153,31 @@ void tst_QtMain::inputIgnored()
     QVERIFY(!endsSaver([&] { input(m_window); }));
 }
 
+// The framebuffer may carry an alpha channel that is zero where nothing was drawn (here one
+// is asked for: this machine's has none unless asked); the snapshot is opaque all the same.
 void tst_QtMain::snapshot()
 {
+    QtMain window;
+    QSurfaceFormat withAlpha = window.format();
+    withAlpha.setAlphaBufferSize(8);
+    window.setFormat(withAlpha);
+    window.setGeometry(0, 0, 200, 150);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, generousMs));
+    const QImage drawn = window.picture();
+    QVERIFY2(drawn.hasAlphaChannel() && qAlpha(drawn.pixel(1, 1)) == 0, "the picture is clear where nothing was drawn");
+
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     QSignalSpy changes(clipboard, &QClipboard::dataChanged);
-
-    QVERIFY(!endsSaver([this] { QTest::keyPress(m_window->windowHandle(), Qt::Key_S); }));
+    QVERIFY(!endsSaver([&] { QTest::keyPress(window.windowHandle(), Qt::Key_S); }));
     const QImage first = clipboard->image();
     QCOMPARE(first.size(), QSize(200, 150));
-    QVERIFY2(first.pixel(1, 1) == qRgb(0, 0, 0), "black background");
     QVERIFY2(!first.hasAlphaChannel(), "opaque");
+    QCOMPARE(first.pixel(1, 1), qRgb(0, 0, 0));
     QVERIFY2(countPixels(first, isLit) > 20, "white sticks on the snapshot");
 
-    QVERIFY(!endsSaver([this] { QTest::keyPress(m_window->windowHandle(), Qt::Key_S); }));
+    QVERIFY(!endsSaver([&] { QTest::keyPress(window.windowHandle(), Qt::Key_S); }));
     QVERIFY(changes.count() >= 2);
     QVERIFY(clipboard->image() != first);
 }

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -36,7 +37,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 30000;
 
 quint32 tst_QtPreview::startIn(ChildProgram &preview, const TestHost &host) const
 {
@@ -72,7 +72,7 @@ void tst_QtPreview::livesInHostWindow()
     const quint32 child = host.waitForChild(m_x);
     QVERIFY2(child != 0, "the preview became a child of the host window");
     QCOMPARE(m_x.parent(child), host.id());
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(QPoint(0, 0), size), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(QPoint(0, 0), size), generousMs);
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
 
     // The pane shows the scene: no host background left, and white sticks on black.
@@ -84,7 +84,7 @@ void tst_QtPreview::livesInHostWindow()
 
     // The pane's end is the preview's normal end: quietly, with exit code 0.
     QVERIFY(host.destroy());
-    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(preview.process.readAllStandardError(), QByteArray());
 }
 
@@ -111,7 +111,7 @@ void tst_QtPreview::paneDestroyedWhileDrawing()
         QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 10; }, generousMs));
 
     QVERIFY(host.destroy());
-    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(preview.process.readAllStandardError(), QByteArray());
 }
 

@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "ModalAnswer.h"
 #include "ui/QtPushButtonColor.h"
 
@@ -34,7 +35,7 @@ void tst_QtPushButtonColor::init()
     m_button = new QtPushButtonColor(QColor(10, 200, 30));
     m_button->resize(100, 30);
     m_button->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_button, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(m_button, generousMs));
 }
 
 void tst_QtPushButtonColor::cleanup()
@@ -102,7 +103,7 @@ void tst_QtPushButtonColor::acceptedColour()
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().value<QColor>(), chosen);
     QCOMPARE(m_button->color(), chosen);
-    QTRY_COMPARE_WITH_TIMEOUT(face().pixelColor(50, 15), chosen, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(face().pixelColor(50, 15), chosen, generousMs);
 }
 
 void tst_QtPushButtonColor::cancelKeepsColour()
@@ -124,7 +125,7 @@ void tst_QtPushButtonColor::setColorRepaintsSilently()
     QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
     m_button->setColor(Qt::yellow);
     QCOMPARE(changes.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(face().pixelColor(50, 15), QColor(Qt::yellow), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(face().pixelColor(50, 15), QColor(Qt::yellow), generousMs);
 }
 
 // At 96 dpi the colour fills the button but for a rim of 6 pixels on every side.

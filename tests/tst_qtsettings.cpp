@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "Pixels.h"
 #include "ChildProgram.h"
 #include "LockFiles.h"
@@ -190,7 +191,7 @@ void tst_QtSettings::storedCount()
     writeIni("[General]\nColor=#ff0000\nStick=" + QByteArray::number(stored) + "\n");
     auto *dialog = new QtSettings;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, generousMs));
     QCOMPARE(spinBox(*dialog)->value(), shown);
     QCOMPARE(scene(*dialog)->count(), stored);
     QCOMPARE(scene(*dialog)->sticks().size(), stored);
@@ -202,7 +203,7 @@ void tst_QtSettings::typingSendsEveryValue()
 {
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     QSpinBox *count = spinBox(dialog);
     QtStick *preview = scene(dialog);
 
@@ -230,7 +231,7 @@ void tst_QtSettings::colourDialog()
     writeIni("[General]\nColor=#336699\nStick=5\n");
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     QtStick *preview = scene(dialog);
     const QSharedPointer<QvStick> first = preview->sticks().first();
 
@@ -254,7 +255,7 @@ void tst_QtSettings::closingSaves()
 
     auto *dialog = new QtSettings;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, generousMs));
     spinBox(*dialog)->setValue(42);
     scene(*dialog)->setColor(QColor(Qt::cyan));
     if (escape)
@@ -275,7 +276,7 @@ void tst_QtSettings::aboutIsModal()
 {
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     QPushButton *about = nullptr;
     for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
         if (button->text() == "About...")
@@ -306,7 +307,7 @@ void tst_QtSettings::failedSaveIsReported()
     const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
     QtSettings dialog;
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     QString message;
     QWidget *parent = nullptr;
     bool dialogShown = false;
@@ -355,7 +356,7 @@ void tst_QtSettings::settingsMode()
     QCOMPARE(windows.size(), 1);
 
     int green = 0;
-    QVERIFY2(QTest::qWaitFor([&] { return (green = countPixels(x.grab(windows.first()), isGreen)) > 20; }, 30000),
+    QVERIFY2(QTest::qWaitFor([&] { return (green = countPixels(x.grab(windows.first()), isGreen)) > 20; }, generousMs),
              qPrintable(QString::number(green)));
     if (owned) {
         QCOMPARE(x.transientFor(windows.first()), host.id());
@@ -367,7 +368,7 @@ void tst_QtSettings::settingsMode()
     }
 
     x.key(XTools::keyEscape);
-    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
 }
 
@@ -415,7 +416,7 @@ void tst_QtSettings::readOnlyFolder()
 
     if (userFolderWritable) {
         // No message: the program ends as the dialog closes.
-        QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
+        QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
         QFile saved(userFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), previous);
@@ -429,19 +430,19 @@ void tst_QtSettings::readOnlyFolder()
         program.start({ "/s" });
         windows = program.waitForWindows(x, 2);
         QVERIFY(!windows.isEmpty());
-        QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, generousMs),
                  "the saver draws the user's colour");
         x.key(XTools::keyA);
-        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     } else {
         // The message shows over the dialog, which stays until the user has read it.
-        QVERIFY2(QTest::qWaitFor([&] { return (windows = x.windowsOf(program.process.processId())).size() == 2; }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return (windows = x.windowsOf(program.process.processId())).size() == 2; }, generousMs),
                  "a message appears while the dialog is still there");
         QVERIFY(windows.contains(settings));
         windows.removeOne(settings);
         QCOMPARE(x.transientFor(windows.first()), settings);
         x.key(XTools::keyReturn);
-        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
         QVERIFY(!QFile::exists(userFile));
     }
     QCOMPARE(program.readSettings(), previous);
@@ -491,12 +492,12 @@ void tst_QtSettings::closingWithALock()
     QElapsedTimer clock;
     clock.start();
     if (running.isLocked()) {
-        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, 60000), "the save tries the lock again and again");
+        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, generousMs), "the save tries the lock again and again");
         QCOMPARE(QFileInfo(path).lastModified(), written);
         running.unlock();
         clock.restart();
     }
-    QCOMPARE(program.waitForEnd(60000), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(SettingsFile::read(path), stored);
     QVERIFY2(QFileInfo(path).lastModified() > written, "the dialog wrote the file");
@@ -525,10 +526,10 @@ void tst_QtSettings::renamedProgram()
     const QList<quint32> windows = program.waitForWindows(x, 1);
     QCOMPARE(windows.size(), 1);
     QCOMPARE(x.windowsOfClass("Other"), windows);
-    QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, 30000),
+    QVERIFY2(QTest::qWaitFor([&] { return countPixels(x.grab(windows.first()), isGreen) > 20; }, generousMs),
              "the scene draws the user's colour");
     x.key(XTools::keyEscape);
-    QCOMPARE(program.waitForEnd(30000), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     QVERIFY(QFileInfo(userFile).lastModified() > written);
     QCOMPARE(SettingsFile::read(userFile), stored);
     QVERIFY(!QFileInfo::exists(configHome.filePath("Other")));
@@ -550,7 +551,7 @@ void tst_QtSettings::hostThatGoes()
     QVERIFY(ChildProgram::waitForScenes(x, windows));
 
     QVERIFY(host.destroy());
-    QCOMPARE(program.waitForEnd(QtSettings::ownerCheckMs + 30000), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(QtSettings::ownerCheckMs + generousMs), QStringLiteral("exit code 0"));
     QVERIFY(QFileInfo(program.settingsPath()).lastModified() > written);
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#ffffff\nStick=40\n"));
     QCOMPARE(program.process.readAllStandardError(), QByteArray());

@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "Pixels.h"
 #include "ResidentSize.h"
 #include "SceneFixture.h"
@@ -74,7 +75,7 @@ void tst_QtStick::noSticksStillRepaints()
     QVERIFY(scene.sticks().isEmpty());
 
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
-    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 3, generousMs);
     QVERIFY(scene.time() > 0);
 }
 
@@ -99,7 +100,7 @@ void tst_QtStick::extremeStoredValuesPaint()
     QVERIFY(showScene(scene, QSize(64, 48)));
     QCOMPARE(scene.sticks().size(), sticks);
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
-    QVERIFY(frames.wait(30000));
+    QVERIFY(frames.wait(generousMs));
 }
 
 void tst_QtStick::setCountRebuildsEvenWhenUnchanged()
@@ -127,8 +128,8 @@ void tst_QtStick::rebuildFromEmptyUsesOwnContext()
     TestScene other;
     other.resize(160, 120);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene, 30000));
-    QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene, generousMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, generousMs));
     other.makeCurrent();
 
     scene.setCount(20);
@@ -158,7 +159,7 @@ void tst_QtStick::resizeRestartsSticks()
     QCOMPARE(scene.sticks().first()->halfLength(), 8.0);
 
     scene.resize(300, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(scene.sticks().first()->halfLength(), 15.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(scene.sticks().first()->halfLength(), 15.0, generousMs);
     for (const auto &stick : scene.sticks()) {
         QCOMPARE(stick->speed(), 0.025);
         QCOMPARE(std::abs(stick->spin()), 0.005);
@@ -195,7 +196,7 @@ void tst_QtStick::picture()
     for (int frame = 0; frame < 400; ++frame) {
         position = stick.position();
         image = scene.grabFramebuffer();
-        if (inside() || !frames.wait(30000))
+        if (inside() || !frames.wait(generousMs))
             break;
     }
     QVERIFY(inside());
@@ -225,8 +226,8 @@ void tst_QtStick::firstFrameClock()
     scene.resize(160, 120);
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
     scene.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene, 30000));
-    QVERIFY(frames.wait(30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene, generousMs));
+    QVERIFY(frames.wait(generousMs));
     QVERIFY(scene.time() >= 100);
     for (const auto &stick : scene.sticks())
         QVERIFY(stick->legStart() == 0 || stick->legStart() >= 100);
@@ -306,12 +307,12 @@ void tst_QtStick::onlyFrameTimerPaints()
     TestScene scene;
     QVERIFY(showScene(scene, QSize(160, 120)));
     QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
-    QVERIFY(frames.wait(30000));
+    QVERIFY(frames.wait(generousMs));
     QCoreApplication::sendPostedEvents();
 
     UpdateRequests requests;
     scene.installEventFilter(&requests);
-    QTimerEvent foreign(scene.startTimer(60000));
+    QTimerEvent foreign(scene.startTimer(generousMs));
     QCoreApplication::sendEvent(&scene, &foreign);
     QCoreApplication::sendPostedEvents(&scene, QEvent::UpdateRequest);
     QCOMPARE(requests.count, 0);

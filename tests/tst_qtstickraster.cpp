@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "SceneFixture.h"
 #include "XTools.h"
@@ -41,7 +42,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 30000;
 
 void tst_QtStickRaster::cleanup()
 {
@@ -116,7 +116,7 @@ void tst_QtStickRaster::unknownChoiceIsReported()
     QCOMPARE(windows.size(), 2);
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     m_x.key(XTools::keyA);
-    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(saver.process.readAllStandardError(),
              QByteArray("Pellorin: PELLORIN_RENDERER=fastest is neither opengl nor raster; choosing for this computer\n"));
 }

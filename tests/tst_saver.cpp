@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "XTools.h"
 
@@ -62,7 +63,7 @@ void tst_Saver::windowPerScreen()
 
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     input(m_x);
-    QCOMPARE(saver.waitForEnd(30000), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     QVERIFY(m_x.windowsOf(saver.process.processId()).isEmpty());
 }
 
@@ -74,11 +75,11 @@ void tst_Saver::snapshot()
     QProcess manager;
     manager.start(QStringLiteral(CLIPBOARDMANAGER_PROGRAM), QStringList());
     QVERIFY(manager.waitForStarted());
-    QVERIFY(manager.waitForReadyRead(30000));
+    QVERIFY(manager.waitForReadyRead(generousMs));
     QCOMPARE(manager.readLine().trimmed(), QByteArray("ready"));
     const auto end = qScopeGuard([&] {
         manager.kill();
-        manager.waitForFinished(30000);
+        manager.waitForFinished(generousMs);
     });
 
     ChildProgram saver;
@@ -91,14 +92,14 @@ void tst_Saver::snapshot()
     const quint32 before = m_x.selectionOwner("CLIPBOARD");
     m_x.key(XTools::keyS);
     // The saver takes the clipboard for its picture, and draws on.
-    QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return m_x.selectionOwner("CLIPBOARD") != before; }, generousMs));
     const QImage shown = m_x.grab(windows.first());
-    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != shown; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return m_x.grab(windows.first()) != shown; }, generousMs));
     QCOMPARE(saver.process.state(), QProcess::Running);
 
     m_x.key(XTools::keyA);
-    QCOMPARE(saver.waitForEnd(30000), QStringLiteral("exit code 0"));
-    QVERIFY(manager.canReadLine() || manager.waitForReadyRead(30000));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QVERIFY(manager.canReadLine() || manager.waitForReadyRead(generousMs));
     QCOMPARE(manager.readLine().trimmed(), QByteArray("saved"));
 
     const QImage picture = QGuiApplication::clipboard()->image();
@@ -121,11 +122,11 @@ void tst_Saver::storedColour()
     QVERIFY(QTest::qWaitFor([&] {
         picture = m_x.grab(windows.first());
         return countPixels(picture, [](QRgb p) { return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40; }) > 50;
-    }, 30000));
+    }, generousMs));
     QCOMPARE(countPixels(picture, [](QRgb p) { return qGreen(p) > 40 || qBlue(p) > 40; }), 0);
 
     m_x.key(XTools::keyA);
-    QVERIFY(saver.process.waitForFinished(30000));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(saver.readSettings(), QByteArray("[General]\nColor=#ff0000\nStick=30\n"));
 }
 

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "Pixels.h"
 #include "XTools.h"
 
@@ -29,7 +30,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 60000;
 
 // Sets outputs as xrandr's options say, all at once as a desktop's display settings do:
 // each entry one output's options, as "DUMMY1 800x600 1024,0", or "DUMMY1 off". The dummy
@@ -168,7 +168,7 @@ void tst_Screens::followsTheScreens()
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->image().size(), focusedSize, generousMs);
 
     m_x.key(XTools::keyA);
-    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 // Run by hand without the screen saver's window, the hack covers the whole screen with a
@@ -190,7 +190,7 @@ void tst_Screens::hackFollowsItsScreen()
     QVERIFY(waitForWindowsAt(hack, { QRect(0, 0, 1024, 768) }));
 
     QCOMPARE(::kill(pid_t(hack.process.processId()), SIGTERM), 0);
-    QCOMPARE(hack.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 QTEST_MAIN(tst_Screens)

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "LockFiles.h"
 #include "SettingsFile.h"
 
@@ -274,7 +275,7 @@ void tst_SettingsFiles::unreadableFile()
                                                        | QFile::ReadOther | QFile::ExeOther));
 
     reader.start({ "read" });
-    QCOMPARE(reader.waitForEnd(60000), QStringLiteral("exit code 0"));
+    QCOMPARE(reader.waitForEnd(), QStringLiteral("exit code 0"));
     const QStringList lines = QString::fromUtf8(reader.process.readAllStandardOutput()).split('\n');
     QCOMPARE(lines.mid(0, 3), QStringList({ reader.settingsPath(), QColor().name(QColor::HexArgb), "0" }));
 }
@@ -323,11 +324,11 @@ void tst_SettingsFiles::interruptedSaves()
     QRandomGenerator random(99);
     for (int round = 0; round < 40; ++round) {
         saver.start({ "saveloop" });
-        QVERIFY2(saver.process.waitForReadyRead(60000), qPrintable(QString("round %1").arg(round)));
+        QVERIFY2(saver.process.waitForReadyRead(generousMs), qPrintable(QString("round %1").arg(round)));
         saver.process.readAll();
         QThread::usleep(random.bounded(1, 20000));
         saver.process.kill();
-        QVERIFY(saver.process.waitForFinished(30000));
+        QCOMPARE(saver.waitForEnd(), QStringLiteral("crashed"));
         const QByteArray content = saver.readSettings();
         QVERIFY2(content == red || content == green, content.constData());
     }
@@ -380,12 +381,12 @@ void tst_SettingsFiles::locks()
     saver.start({ "save", "33" });
     if (running.isLocked()) {
         // Our lock, whose file the save reads on each try, keeps it waiting.
-        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, 60000), "the save tries the lock again and again");
+        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, generousMs), "the save tries the lock again and again");
         QCOMPARE(SettingsFile::read(path), before);
         running.unlock();
         clock.restart();
     }
-    QCOMPARE(saver.waitForEnd(60000), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     const qint64 elapsed = clock.elapsed();
     QCOMPARE(saver.process.readAllStandardOutput(), "saved\n" + path.toUtf8() + "\n");
     QCOMPARE(SettingsFile::read(path), QByteArray("[General]\nColor=#0000ff\nStick=33\n"));

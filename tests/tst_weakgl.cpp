@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "Generous.h"
 #include "SceneFixture.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -37,7 +38,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 30000;
 static const char unusable[] = "Pellorin: this computer's OpenGL cannot draw the scene; drawing with Qt's raster painter\n";
 
 static bool withoutGlx()
@@ -121,7 +121,7 @@ void tst_WeakGL::saver()
         QVERIFY(screens.contains(m_x.geometry(window)));
 
     m_x.key(XTools::keyA);
-    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     checkMessages(saver);
 }
 
@@ -138,7 +138,7 @@ void tst_WeakGL::preview()
     QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(host.id())); }, generousMs));
 
     QVERIFY(host.destroy());
-    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));
     checkMessages(preview);
 }
 
@@ -153,7 +153,7 @@ void tst_WeakGL::settings()
     QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(windows.first())); }, generousMs));
 
     m_x.key(XTools::keyEscape);
-    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=40\n"));
     checkMessages(settings);
 }

@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "Pixels.h"
 #include "ChildProgram.h"
 #include "XTools.h"
@@ -40,7 +41,6 @@ private:
     XTools m_x;
 };
 
-static constexpr int generousMs = 60000;
 
 void tst_Wine::initTestCase()
 {
@@ -137,7 +137,7 @@ void tst_Wine::saver()
     reader.waitForFinished(generousMs);
 
     m_x.key(XTools::keyA);
-    QCOMPARE(saver.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 // The preview lives in the pane as a true child, follows its size and ends with it. What it
@@ -171,7 +171,7 @@ void tst_Wine::preview()
 
     pane.write("destroy\n");
     QVERIFY(pane.waitForBytesWritten(generousMs));
-    QCOMPARE(preview.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));
     const QByteArray messages = preview.process.readAllStandardError();
     QVERIFY2(!messages.contains("WM_DESTROY"), messages.constData());
     pane.waitForFinished(generousMs);
@@ -298,7 +298,7 @@ void tst_Wine::settings()
     }
 
     m_x.key(XTools::keyEscape);
-    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
     QCOMPARE(ask(host, "enabled"), QString("1"));
     host.write("destroy\n");
@@ -330,7 +330,7 @@ void tst_Wine::settingsHostThatGoes()
     host.write("destroy\n");
     QVERIFY(host.waitForBytesWritten(generousMs));
     QVERIFY(host.waitForFinished(generousMs));
-    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
     QVERIFY(QFileInfo(settings.settingsPath()).lastModified() > written);
     QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
 }
@@ -358,7 +358,7 @@ void tst_Wine::readOnlyFolder()
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isGreen) > 10; }, generousMs));
     m_x.key(XTools::keyEscape);
     // No message: the program ends as the dialog closes.
-    QCOMPARE(settings.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
     QFile saved(userFile);
     QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(userFile));
     QCOMPARE(saved.readAll(), previous);
@@ -407,7 +407,7 @@ void tst_Wine::weakOpenGL()
                  "the window shows the sticks");
         m_x.key(mode == "/s" ? XTools::keyA : XTools::keyEscape);
     }
-    QCOMPARE(program.waitForEnd(generousMs), QStringLiteral("exit code 0"));
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(program.process.readAllStandardError().count("OpenGL cannot draw the scene"), 1);
     QCOMPARE(program.readSettings(), QByteArray("[General]\r\nColor=#ffffff\r\nStick=12\r\n"));
 }
@@ -421,14 +421,14 @@ static int wineIn(const QString &prefix, const QStringList &arguments, QByteArra
     QProcess wine;
     wine.setProcessEnvironment(environment);
     wine.start("wine", arguments);
-    if (!wine.waitForFinished(300000))
+    if (!wine.waitForFinished(5 * generousMs))
         return -1;
     if (output)
         *output = wine.readAllStandardOutput();
     QProcess server;
     server.setProcessEnvironment(environment);
     server.start("wineserver", { "-w" });
-    server.waitForFinished(300000);
+    server.waitForFinished(5 * generousMs);
     return wine.exitCode();
 }
 
@@ -492,8 +492,7 @@ void tst_Wine::installer()
     saver.start("wine", { installed, "/s" });
     QVERIFY(!waitForWindows(1).isEmpty());
     m_x.key(XTools::keyA);
-    QVERIFY(saver.waitForFinished(generousMs));
-    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(waitForEnd(saver), QStringLiteral("exit code 0"));
 
     // The user's own settings stay; a screen saver the user chose since stays too.
     const QString settings = prefix.filePath("drive_c/users/" + qEnvironmentVariable("USER", "root") + "/AppData/Local/Pellorin/Pellorin.ini");

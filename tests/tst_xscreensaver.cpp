@@ -1,3 +1,4 @@
+#include "Generous.h"
 #include "Pixels.h"
 #include "XTools.h"
 
@@ -28,10 +29,10 @@ private:
     QTemporaryDir m_prefix;
     QString m_hack;
     QProcess m_daemon;
+    bool m_madeUser = false;
     XTools m_x;
 };
 
-static constexpr int generousMs = 60000;
 static const QString user = QStringLiteral("pellorin-test");
 static const QString home = QStringLiteral("/home/pellorin-test");
 
@@ -64,8 +65,10 @@ void tst_XScreenSaver::initTestCase()
     QVERIFY(QFile::exists(m_hack));
     QVERIFY(QFile::exists(m_prefix.filePath("share/xscreensaver/config/pellorin.xml")));
 
-    if (QProcess::execute("id", { user }) != 0)
+    if (QProcess::execute("id", { user }) != 0) {
         QCOMPARE(QProcess::execute("useradd", { "--create-home", "--home-dir", home, user }), 0);
+        m_madeUser = true;
+    }
     QFile settings(home + "/.xscreensaver");
     QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
     settings.write("mode:\t\tone\nselected:\t0\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\n"
@@ -80,13 +83,19 @@ void tst_XScreenSaver::initTestCase()
              "the daemon answers");
 }
 
+// The machine is left as it was: the daemon ends, and the user made for it goes.
 void tst_XScreenSaver::cleanupTestCase()
 {
-    if (m_daemon.state() == QProcess::NotRunning)
-        return;
-    asUser({ "xscreensaver-command", "-exit" });
-    if (!m_daemon.waitForFinished(generousMs))
-        m_daemon.kill();
+    if (m_daemon.state() != QProcess::NotRunning) {
+        asUser({ "xscreensaver-command", "-exit" });
+        if (!m_daemon.waitForFinished(generousMs))
+            m_daemon.kill();
+    }
+    if (m_madeUser) {
+        QProcess::execute("pkill", { "--signal", "KILL", "-u", user });
+        QCOMPARE(QProcess::execute("userdel", { "--remove", user }), 0);
+        QVERIFY(QProcess::execute("id", { user }) != 0);
+    }
 }
 
 // Activated, the daemon runs Pellorin, whose sticks show on the screen; deactivated, the
@@ -103,7 +112,10 @@ void tst_XScreenSaver::daemonRunsAndEndsPellorin()
     QElapsedTimer ending;
     ending.start();
     QVERIFY2(QTest::qWaitFor([&] { return !hackRunning(); }, generousMs), "the daemon ends Pellorin");
-    qInfo("Pellorin ended %lld ms after the daemon was deactivated", ending.elapsed());
+    // The daemon gives the desktop back at once and ends its hack with a signal, which
+    // Pellorin answers between two frames: a tenth of a second, or a few on a busy machine.
+    const qint64 ended = ending.elapsed();
+    QVERIFY2(ended < 10000, qPrintable(QString("Pellorin ended %1 ms after the daemon was deactivated").arg(ended)));
 }
 
 QTEST_MAIN(tst_XScreenSaver)

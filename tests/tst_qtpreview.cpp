@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
 // The preview inside a window of another process and toolkit, as a screen-saver host
 // would give it one.
 class tst_QtPreview : public QObject
@@ -26,6 +29,7 @@ private slots:
     void handleThatNamesNoWindow_data();
     void handleThatNamesNoWindow();
     void unreadablePaneSize();
+    void xlibGuard();
 
 private:
     // Starts the preview in the host's window; returns its window once it is the host's
@@ -294,6 +298,49 @@ void tst_QtPreview::unreadablePaneSize()
     QCOMPARE(preview.face()->pos(), QPoint(0, 0));
     QVERIFY(preview.face()->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!preview.adopt());
+}
+
+namespace {
+// A function of this program's own, to tell which loaded object a symbol comes from.
+void ofThisProgram()
+{
+}
+}
+
+// Mesa's GLX takes Xlib's XGetGeometry from whoever defines it first: the program exports the
+// guard, and so does this test. The guard answers "no size" for a window that has gone.
+void tst_QtPreview::xlibGuard()
+{
+    QProcess symbols;
+    symbols.start("nm", { "--dynamic", "--defined-only", PELLORIN_PROGRAM });
+    QVERIFY(symbols.waitForFinished(generousMs));
+    QVERIFY(symbols.readAllStandardOutput().contains(" T XGetGeometry\n"));
+
+    using Function = Status (*)(Display *, Drawable, Window *, int *, int *, unsigned *, unsigned *, unsigned *, unsigned *);
+    const auto found = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
+    Dl_info guard = {};
+    Dl_info program = {};
+    QVERIFY(dladdr(reinterpret_cast<void *>(found), &guard) && dladdr(reinterpret_cast<void *>(&ofThisProgram), &program));
+    QCOMPARE(guard.dli_fbase, program.dli_fbase);
+
+    TestHost gone(QSize(50, 50));
+    QVERIFY(gone.destroy());
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const auto reportErrors = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    Window root = 1;
+    int x = 7;
+    int y = 7;
+    unsigned width = 123;
+    unsigned height = 456;
+    unsigned border = 7;
+    unsigned depth = 7;
+    const Status status = found(display, gone.id(), &root, &x, &y, &width, &height, &border, &depth);
+    XSetErrorHandler(reportErrors);
+    XCloseDisplay(display);
+    QCOMPARE(status, Status(0));
+    QCOMPARE(QList<unsigned>({ unsigned(root), unsigned(x), unsigned(y), width, height, border, depth }),
+             QList<unsigned>({ 0, 0, 0, 0, 0, 0, 0 }));
 }
 
 QTEST_MAIN(tst_QtPreview)

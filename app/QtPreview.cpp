@@ -115,7 +115,7 @@ void QtPreview::endWithPane()
     QCoreApplication::quit();
 }
 
-bool QtPreview::nativeEventFilter(const QByteArray &eventType, void *message, long *)
+bool QtPreview::nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *)
 {
     switch (m_pane.changeIn(eventType, message)) {
     case HostWindow::NoChange:

@@ -41,7 +41,7 @@ public:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *result) override;
 
 private:
     void followPane(const HostWindow::State &pane);

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <qwindowdefs.h>
+
+// What Qt's native event filters may answer with, wider since Qt 6.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+using NativeEventResult = qintptr;
+#else
+using NativeEventResult = long;
+#endif
 
 // A window of another program that hosts our preview or owns our settings dialog: on
 // Windows an HWND, on X11 an X window id. These are the only platform calls either needs.

@@ -1,9 +1,12 @@
 #include "HostWindow.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
-#include <QX11Info>
+#include <QGuiApplication>
 #include <xcb/xcb.h>
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#include <QX11Info>
+#endif
 
 #include <cstdlib>
 #include <memory>
@@ -20,9 +23,15 @@ static Reply<T> reply(T *pointer)
     return Reply<T>(pointer, &std::free);
 }
 
+// Qt's own connection, where Qt runs on X11.
 static xcb_connection_t *connection()
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+#else
     return QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+#endif
 }
 
 HostWindow HostWindow::fromText(const QString &text)
@@ -33,9 +42,11 @@ HostWindow HostWindow::fromText(const QString &text)
     return HostWindow(read ? quintptr(handle) : 0);
 }
 
+// The root window of the display's first screen, Qt's default screen.
 HostWindow HostWindow::desktop()
 {
-    return HostWindow(connection() ? QX11Info::appRootWindow() : 0);
+    xcb_connection_t *c = connection();
+    return HostWindow(c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0);
 }
 
 bool HostWindow::hostsSpeakOptions()
@@ -177,7 +188,7 @@ class ForgottenChild : public QObject, public QAbstractNativeEventFilter
 public:
     ForgottenChild() : QObject(QCoreApplication::instance()) {}
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    bool nativeEventFilter(const QByteArray &eventType, void *message, NativeEventResult *) override
     {
         return eventType == "xcb_generic_event_t" && static_cast<const xcb_generic_event_t *>(message)->response_type == 0;
     }

@@ -63,7 +63,7 @@ int StickSettings::countFrom(const QVariant &stored)
     bool read = false;
     const qlonglong number = stored.toLongLong(&read);
     if (read)
-        return int(qBound<qlonglong>(std::numeric_limits<int>::min(), number, maximumCount));
+        return int(qBound(qlonglong(std::numeric_limits<int>::min()), number, qlonglong(maximumCount)));
     static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)\\d+\\s*$"));
     const QRegularExpressionMatch match = wholeNumber.match(stored.toString());
     if (!match.hasMatch())

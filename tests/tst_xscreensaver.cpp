@@ -91,8 +91,12 @@ void tst_XScreenSaver::cleanupTestCase()
         if (!m_daemon.waitForFinished(generousMs))
             m_daemon.kill();
     }
+    // The daemon leaves helpers of its own running; the user can go once the last one has.
     if (m_madeUser) {
-        QProcess::execute("pkill", { "--signal", "KILL", "-u", user });
+        QVERIFY(QTest::qWaitFor([] {
+            QProcess::execute("pkill", { "--signal", "KILL", "-u", user });
+            return QProcess::execute("pgrep", { "-u", user }) != 0;
+        }, generousMs));
         QCOMPARE(QProcess::execute("userdel", { "--remove", user }), 0);
         QVERIFY(QProcess::execute("id", { user }) != 0);
     }

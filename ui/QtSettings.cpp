@@ -147,9 +147,12 @@ void QtSettings::showEvent(QShowEvent *event)
     m_owner.setEnabled(false);
 }
 
+// The program ends with the dialog. (Qt ends it as the last window closes, but Qt 6 counts
+// the host's window, which the dialog belongs to, among the program's own.)
 int QtSettings::run(const QString &ownerHandleText)
 {
     QtSettings settings;
+    connect(&settings, &QDialog::finished, qApp, &QCoreApplication::quit);
     const HostWindow owner = HostWindow::fromText(ownerHandleText);
     if (owner.exists())
         settings.showOver(owner);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Pellorin and its tests into build/.
+# Builds Pellorin and its tests with Qt 5 into build/.
 #   --with-windows  first cross-builds the Windows module and its installer into
 #                   build-windows/ and adds their checks and Wine runs to the tests in build/
+#   --qt6           builds instead with Qt 6 into build-qt6/
 #   --sanitize      builds instead into build-sanitize/, with AddressSanitizer (leaks
 #                   included) and UndefinedBehaviorSanitizer
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 folder=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 usage() {
-    echo "usage: $0 [--with-windows | --sanitize]" >&2
+    echo "usage: $0 [--with-windows | --qt6 | --sanitize]" >&2
     exit 2
 }
 [ $# -le 1 ] || usage
@@ -19,6 +20,10 @@ case "${1:-}" in
     cmake --build build-windows
     cmake --build build-windows --target package
     options+=(-DPELLORIN_WINDOWS_BUILD="$PWD/build-windows")
+    ;;
+--qt6)
+    folder=build-qt6
+    options+=(-DPELLORIN_QT_VERSION=6)
     ;;
 --sanitize)
     folder=build-sanitize

@@ -14,6 +14,8 @@ public:
     XTools();
     ~XTools();
 
+    // The root window of the first screen.
+    quint32 root() const { return m_root; }
     // Mapped top-level windows whose owner says it is the given process.
     QList<quint32> windowsOf(qint64 pid) const;
     // Mapped top-level windows of the given resource class (WM_CLASS), as Wine names them.

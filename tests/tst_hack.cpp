@@ -107,7 +107,7 @@ void tst_Hack::rootWindow()
     hack.start({ "-root" });
     const QList<quint32> windows = hack.waitForWindows(m_x, 1);
     QCOMPARE(windows.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(windows.first()), QRect(0, 0, 320, 240), generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(windows.first()), m_x.geometry(m_x.root()), generousMs);
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
 
     // Input belongs to the host: a key and a click end nothing.

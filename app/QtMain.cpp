@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QSharedPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -18,10 +19,14 @@ QtMain::QtMain(QWidget *parent)
 }
 
 // Without a window manager a full-screen request does not move or resize the window, so it
-// is put on its screen first.
+// is put on its screen first. The window is told its screen, not left to guess it from the
+// geometry: a screen that appears may at first overlap another, and where Qt scales, a
+// window's place in the screen's pixels is reckoned from the screen Qt takes it to be on.
 void QtMain::cover(QScreen *screen)
 {
     m_screen = screen;
+    face()->winId();
+    face()->windowHandle()->setScreen(screen);
     face()->setGeometry(screen->geometry());
     connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { face()->setGeometry(geometry); });
 }

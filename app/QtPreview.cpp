@@ -37,7 +37,6 @@ bool QtPreview::adopt()
     m_pane.watch();
     if (!m_pane.adopt(face()->winId()))
         return false;
-    face()->move(0, 0);
     followPane(m_pane.state());
     m_paneCheck.start(paneCheckMs, Qt::CoarseTimer, this);
     return true;
@@ -86,13 +85,16 @@ bool QtPreview::waitForPane(const HostWindow &pane)
 }
 
 // The pane's size is in device pixels; the widget's in Qt's logical pixels, rounded up so
-// that the preview covers the pane whatever the scale.
+// that the preview covers the pane whatever the scale. Qt takes our window for a top-level
+// one and reads its position on the screen as the pane's: a plain resize would move the
+// preview by that much inside the pane where Qt scales.
 void QtPreview::followPane(const HostWindow::State &pane)
 {
     const QSize device = pane.clientSize;
     const qreal ratio = face()->devicePixelRatioF();
-    face()->resize(device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
-                                    : fallbackSize());
+    const QSize size = device.isValid() ? QSize(int(std::ceil(device.width() / ratio)), int(std::ceil(device.height() / ratio)))
+                                        : fallbackSize();
+    face()->setGeometry(QRect(QPoint(0, 0), size));
     setAnimating(pane.shown);
 }
 

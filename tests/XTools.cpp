@@ -1,5 +1,8 @@
 #include "XTools.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -118,6 +121,14 @@ QRect XTools::geometry(quint32 window) const
 {
     auto answer = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
     return answer ? QRect(answer->x, answer->y, answer->width, answer->height) : QRect();
+}
+
+QList<QRect> XTools::screens()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens())
+        rects.append(QRect(screen->geometry().topLeft(), screen->size() * screen->devicePixelRatio()));
+    return rects;
 }
 
 QImage XTools::grab(quint32 window) const

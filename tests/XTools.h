@@ -30,6 +30,9 @@ public:
     quint32 focus() const;
     // Geometry relative to the parent window; null when the window does not exist.
     QRect geometry(quint32 window) const;
+    // Where Qt's screens lie, in the X server's pixels like geometry(): Qt gives each
+    // screen's size in its own scaled pixels, but keeps its position in the server's.
+    static QList<QRect> screens();
     // What the screen shows of the window, or in an area of the screen.
     QImage grab(quint32 window) const;
     QImage grabScreen(const QRect &area) const;

@@ -5,7 +5,6 @@
 #include "app/QtPreview.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 
 #include <numeric>
 #include <QtTest>
@@ -86,9 +85,7 @@ void tst_Dispatch::generatedCommandLines()
     // Once every window shows its scene, the program has shown all it will show.
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     QCOMPARE(m_x.windowsOf(program.process.processId()).size(), windowCount);
-    QList<QRect> screens;
-    for (QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
+    const QList<QRect> screens = XTools::screens();
     for (quint32 window : windows)
         QCOMPARE(screens.contains(m_x.geometry(window)), mode == CommandLine::Saver);
 

@@ -172,7 +172,7 @@ void tst_QtMain::snapshot()
     QSignalSpy changes(clipboard, &QClipboard::dataChanged);
     QVERIFY(!endsSaver([&] { QTest::keyPress(window.windowHandle(), Qt::Key_S); }));
     const QImage first = clipboard->image();
-    QCOMPARE(first.size(), QSize(200, 150));
+    QCOMPARE(first.size(), QSize(200, 150) * window.devicePixelRatioF());
     QVERIFY2(!first.hasAlphaChannel(), "opaque");
     QCOMPARE(first.pixel(1, 1), qRgb(0, 0, 0));
     QVERIFY2(countPixels(first, isLit) > 20, "white sticks on the snapshot");

@@ -5,6 +5,7 @@
 #include "XTools.h"
 #include "app/QtPreview.h"
 
+#include <QtMath>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -60,7 +61,7 @@ void tst_QtPreview::livesInHostWindow_data()
     QTest::newRow("/p handle") << "/p %1" << QSize(152, 112);
     QTest::newRow("/P handle, larger pane") << "/P %1" << QSize(300, 200);
     QTest::newRow("/p:handle") << "/p:%1" << QSize(152, 112);
-    QTest::newRow("/p hexadecimal handle") << "/p HEX" << QSize(152, 112);
+    QTest::newRow("/p hexadecimal handle") << "/p 0x%2" << QSize(152, 112);
 }
 
 void tst_QtPreview::livesInHostWindow()
@@ -72,7 +73,8 @@ void tst_QtPreview::livesInHostWindow()
     QVERIFY(host.id() != 0);
 
     ChildProgram preview;
-    preview.start(form.arg(host.id()).replace("HEX", "0x" + QString::number(host.id(), 16)).split(' '));
+    // %1 is the handle in decimal, %2 in hexadecimal.
+    preview.start(form.replace("%1", QString::number(host.id())).replace("%2", QString::number(host.id(), 16)).split(' '));
     const quint32 child = host.waitForChild(m_x);
     QVERIFY2(child != 0, "the preview became a child of the host window");
     QCOMPARE(m_x.parent(child), host.id());
@@ -142,18 +144,25 @@ void tst_QtPreview::paneThatAppearsLater()
     QVERIFY(m_x.windowsOf(QCoreApplication::applicationPid()).isEmpty());
 }
 
+// The preview's window is a whole number of Qt's logical pixels, the least that covers the
+// pane: where Qt scales by 2, a pane of odd size gets a window one pixel larger, which the
+// pane cuts off.
 void tst_QtPreview::followsPaneSize()
 {
+    const auto cover = [](int width, int height) {
+        const qreal ratio = qApp->devicePixelRatio();
+        return QRect(0, 0, qCeil(width / ratio) * ratio, qCeil(height / ratio) * ratio);
+    };
     TestHost host(QSize(423, 237));
     ChildProgram preview;
     const quint32 child = startIn(preview, host);
     QVERIFY(child != 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 423, 237), generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), cover(423, 237), generousMs);
 
     QVERIFY(host.command("resize 430 241"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 430, 241), generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), cover(430, 241), generousMs);
     QVERIFY(host.command("resize 100 80"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 100, 80), generousMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), cover(100, 80), generousMs);
 }
 
 // The pane's size is in device pixels; scaled or not, the preview covers it exactly.
@@ -173,6 +182,10 @@ void tst_QtPreview::coversPaneAtAnyScale()
     QImage picture;
     QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), picture.pixel(151, 111) == qRgb(0, 0, 0)), generousMs);
     QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
+
+    // A pane of odd size gets the next even one, and the preview stays where the pane starts.
+    QVERIFY(host.command("resize 161 121"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 162, 122), generousMs);
 }
 
 namespace {

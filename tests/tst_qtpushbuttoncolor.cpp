@@ -128,16 +128,18 @@ void tst_QtPushButtonColor::setColorRepaintsSilently()
     QTRY_COMPARE_WITH_TIMEOUT(face().pixelColor(50, 15), QColor(Qt::yellow), generousMs);
 }
 
-// At 96 dpi the colour fills the button but for a rim of 6 pixels on every side.
+// At 96 dpi the colour fills the button but for a rim of 6 of Qt's logical pixels on every
+// side, whatever the screen's pixels per logical one.
 void tst_QtPushButtonColor::filledRectangle()
 {
     QCOMPARE(m_button->logicalDpiX(), 96);
     m_button->setColor(QColor(1, 2, 3));
     const QImage image = face();
-    QCOMPARE(image.size(), QSize(100, 30));
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 100; ++x) {
-            const bool inside = x >= 6 && x <= 93 && y >= 6 && y <= 23;
+    const int ratio = qRound(image.devicePixelRatio());
+    QCOMPARE(image.size(), QSize(100, 30) * ratio);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool inside = x >= 6 * ratio && x < 94 * ratio && y >= 6 * ratio && y < 24 * ratio;
             QVERIFY2((image.pixelColor(x, y) == QColor(1, 2, 3)) == inside,
                      qPrintable(QString("pixel (%1, %2)").arg(x).arg(y)));
         }

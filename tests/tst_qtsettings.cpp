@@ -441,6 +441,8 @@ void tst_QtSettings::readOnlyFolder()
         QVERIFY(windows.contains(settings));
         windows.removeOne(settings);
         QCOMPARE(x.transientFor(windows.first()), settings);
+        // The key goes where the focus is: to the message, once it has the focus.
+        QVERIFY(QTest::qWaitFor([&] { return x.focus() == windows.first(); }, generousMs));
         x.key(XTools::keyReturn);
         QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
         QVERIFY(!QFile::exists(userFile));

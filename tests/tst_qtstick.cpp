@@ -204,7 +204,9 @@ void tst_QtStick::picture()
     const StickPlace place = stickPlace(stick, position, scene.time(), QSize(400, 300));
     const QPointF centre = place.centre;
     const QPointF along = place.along;
-    auto green = [&image](QPointF at) { return brightestNear(image, at, qGreen); };
+    // The scene's coordinates are Qt's logical pixels; the framebuffer's, the screen's.
+    const qreal ratio = image.devicePixelRatio();
+    auto green = [&](QPointF at) { return brightestNear(image, at * ratio, qGreen); };
 
     // A smoothed one-pixel line covers the pixels it crosses at a slant only in part.
     QVERIFY(green(centre) > 100);
@@ -212,7 +214,7 @@ void tst_QtStick::picture()
     QVERIFY(green(centre - 0.5 * stick.halfLength() * along) > 40);
     QCOMPARE(green(centre + 1.5 * stick.halfLength() * along), 0);
     QCOMPARE(image.pixel(2, 2) & 0xffffff, 0u);
-    QCOMPARE(image.pixel(397, 297) & 0xffffff, 0u);
+    QCOMPARE(image.pixel(image.width() - 3, image.height() - 3) & 0xffffff, 0u);
 }
 
 // Restarts before the first frame see the clock reading 0; frames see the time since

@@ -195,8 +195,13 @@ void tst_QtStickRaster::picturesAgree()
             pictures[1] = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         }
     }
-    QCOMPARE(pictures[0].size(), size);
-    QCOMPARE(pictures[1].size(), size);
+    // Both pictures are in the screen's pixels, the sticks' places in Qt's logical ones.
+    const qreal ratio = openGL.devicePixelRatioF();
+    const QSize shown = size * ratio;
+    QCOMPARE(pictures[0].size(), shown);
+    QCOMPARE(pictures[1].size(), shown);
+    for (StickPlace &place : places)
+        place.centre *= ratio;
 
     // Towards its ends a stick fades into the black, where the two smoothings differ by a
     // few steps of brightness: a pixel that one picture lights is matched by one that the
@@ -215,8 +220,8 @@ void tst_QtStickRaster::picturesAgree()
         const QImage &other = pictures[1 - i];
         QVERIFY2(countPixels(one, lit) > count * 5, qPrintable(QString("picture %1 shows the sticks").arg(i)));
         int astray = 0;
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
                 astray += lit(one.pixel(x, y)) && !litNear(other, x, y);
         QVERIFY2(astray == 0, qPrintable(QString("%1 pixels lit in the %2 picture only").arg(astray).arg(i ? "raster" : "OpenGL")));
     }
@@ -236,7 +241,7 @@ void tst_QtStickRaster::picturesAgree()
         return light;
     };
     auto brightest = [](QVector3D light) { return qMax(light.x(), qMax(light.y(), light.z())); };
-    const double halfLength = openGL.sticks().first()->halfLength();
+    const double halfLength = openGL.sticks().first()->halfLength() * ratio;
     auto crossed = [&](const StickPlace &stick) {
         return std::any_of(places.begin(), places.end(), [&](const StickPlace &other) {
             const QPointF away = stick.centre - other.centre;
@@ -246,7 +251,7 @@ void tst_QtStickRaster::picturesAgree()
     };
     for (const StickPlace &stick : qAsConst(places)) {
         const QPointF centre = stick.centre;
-        if (!QRectF(QPointF(3, 3), QSizeF(size) - QSizeF(6, 6)).contains(centre) || crossed(stick))
+        if (!QRectF(QPointF(3, 3), QSizeF(shown) - QSizeF(6, 6)).contains(centre) || crossed(stick))
             continue;
         const QVector3D openGLLight = lightAround(pictures[0], centre);
         const QVector3D rasterLight = lightAround(pictures[1], centre);
@@ -272,7 +277,7 @@ void tst_QtStickRaster::framesLeaveNoTrace()
     scene.setCount(30);
     QWidget *view = scene.face();
     view->setWindowFlags(Qt::FramelessWindowHint);
-    view->setGeometry(0, 0, 320, 240);
+    view->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view, generousMs));
     QVERIFY(QTest::qWaitFor([&] { return scene.time() > 2000; }, generousMs));
@@ -382,7 +387,7 @@ void tst_QtStickRaster::snapshotIsOpaque()
     QTest::keyPress(view->windowHandle(), Qt::Key_S);
     QTRY_VERIFY_WITH_TIMEOUT(!clipboard->image().isNull(), generousMs);
     const QImage picture = clipboard->image();
-    QCOMPARE(picture.size(), QSize(200, 150));
+    QCOMPARE(picture.size(), QSize(200, 150) * view->devicePixelRatioF());
     QVERIFY(!picture.hasAlphaChannel());
     QCOMPARE(picture.pixel(1, 1), qRgb(0, 0, 0));
     QVERIFY(countPixels(picture, isLit) > 20);

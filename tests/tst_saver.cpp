@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QtTest>
 
 #include <functional>
@@ -43,9 +42,7 @@ void tst_Saver::windowPerScreen()
     QFETCH(QString, mode);
     QFETCH(UserInput, input);
 
-    QList<QRect> screens;
-    for (QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
+    QList<QRect> screens = XTools::screens();
     QCOMPARE(screens.size(), 2);
 
     ChildProgram saver;

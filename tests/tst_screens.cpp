@@ -104,22 +104,27 @@ void tst_Screens::followsTheScreens_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("change");
     QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QByteArray>("scale");
 
     const QString first = "DUMMY0 1024x768 0,0";
     QTest::newRow("add one on the right")
         << QStringList{ first } << QStringList{ "DUMMY1 800x600 1024,0" }
-        << QStringList{ first, "DUMMY1 800x600 1024,0" };
+        << QStringList{ first, "DUMMY1 800x600 1024,0" } << QByteArray("1");
     QTest::newRow("add one on the left, the other moves")
         << QStringList{ first } << QStringList{ "DUMMY0 1024x768 800,0", "DUMMY1 800x600 0,0" }
-        << QStringList{ "DUMMY0 1024x768 800,0", "DUMMY1 800x600 0,0" };
+        << QStringList{ "DUMMY0 1024x768 800,0", "DUMMY1 800x600 0,0" } << QByteArray("1");
+    QTest::newRow("add one on the left, the other moves, Qt scaling by 2")
+        << QStringList{ first } << QStringList{ "DUMMY0 1024x768 800,0", "DUMMY1 800x600 0,0" }
+        << QStringList{ "DUMMY0 1024x768 800,0", "DUMMY1 800x600 0,0" } << QByteArray("2");
     QTest::newRow("remove the focused one")
-        << QStringList{ first, "DUMMY1 800x600 1024,0" } << QStringList{ "FOCUSED off" } << QStringList{ "REMAINING" };
+        << QStringList{ first, "DUMMY1 800x600 1024,0" } << QStringList{ "FOCUSED off" } << QStringList{ "REMAINING" }
+        << QByteArray("1");
     QTest::newRow("remove all but one")
         << QStringList{ first, "DUMMY1 800x600 1024,0", "DUMMY2 640x480 1824,0" }
-        << QStringList{ "DUMMY2 off", "DUMMY1 off" } << QStringList{ first };
+        << QStringList{ "DUMMY2 off", "DUMMY1 off" } << QStringList{ first } << QByteArray("1");
     QTest::newRow("change modes")
         << QStringList{ first, "DUMMY1 800x600 1024,0" } << QStringList{ "DUMMY1 640x480 800,0", "DUMMY0 800x600 0,0" }
-        << QStringList{ "DUMMY0 800x600 0,0", "DUMMY1 640x480 800,0" };
+        << QStringList{ "DUMMY0 800x600 0,0", "DUMMY1 640x480 800,0" } << QByteArray("1");
 }
 
 // Whatever the change, the saver's windows end up over the screens there are, one each, and
@@ -130,12 +135,16 @@ void tst_Screens::followsTheScreens()
     QFETCH(QStringList, before);
     QFETCH(QStringList, change);
     QFETCH(QStringList, after);
+    QFETCH(QByteArray, scale);
 
     QVERIFY(setOutputs(before));
     QList<QRect> screens;
     for (const QString &output : qAsConst(before))
         screens << place(output);
     ChildProgram saver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", scale);
+    saver.process.setProcessEnvironment(environment);
     saver.start({ "/s" });
     QList<quint32> windows;
     QVERIFY(waitForWindowsAt(saver, screens, &windows));

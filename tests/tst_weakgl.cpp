@@ -7,7 +7,6 @@
 #include "ui/QtSettings.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -114,9 +113,7 @@ void tst_WeakGL::saver()
     QCOMPARE(windows.size(), 2);
     for (quint32 window : windows)
         QVERIFY(QTest::qWaitFor([&] { return showsSticks(m_x.grab(window)); }, generousMs));
-    QList<QRect> screens;
-    for (QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
+    const QList<QRect> screens = XTools::screens();
     for (quint32 window : windows)
         QVERIFY(screens.contains(m_x.geometry(window)));
 

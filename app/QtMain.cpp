@@ -67,21 +67,24 @@ private:
     }
 
     // Qt is taking the screen apart as it says so: the window leaves the screen now, and
-    // is taken apart once the event loop comes round. The focus, if it had it, goes to a
-    // window that stays.
+    // is taken apart once the event loop comes round. The focus, wherever it was, ends on a
+    // window that stays: Qt may not have heard yet that the window going had it, so the
+    // window it takes for active, or else the first, asks for it again.
     void remove(QScreen *screen)
     {
         const auto covering = std::find_if(m_windows.begin(), m_windows.end(),
                                            [screen](const auto &window) { return window->coveredScreen() == screen; });
         if (covering == m_windows.end())
             return;
-        const bool hadFocus = (*covering)->face()->isActiveWindow();
         (*covering)->face()->hide();
         m_gone.append(*covering);
         m_windows.erase(covering);
         m_release.start(0);
-        if ((hadFocus || !QApplication::activeWindow()) && !m_windows.isEmpty())
-            m_windows.first()->face()->activateWindow();
+        if (m_windows.isEmpty())
+            return;
+        const auto active = std::find_if(m_windows.begin(), m_windows.end(),
+                                         [](const auto &window) { return window->face()->isActiveWindow(); });
+        (active != m_windows.end() ? *active : m_windows.first())->face()->activateWindow();
     }
 
     QList<QSharedPointer<QtMain>> m_windows;

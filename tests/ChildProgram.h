@@ -93,6 +93,20 @@ public:
 
     QString waitForEnd(int boundMs = generousMs) { return ::waitForEnd(process, boundMs); }
 
+    // The program runs with the test's environment, but for this variable: set to the
+    // value, or removed where the value is null.
+    void setVariable(const QString &name, const QString &value)
+    {
+        QProcessEnvironment environment = process.processEnvironment();
+        if (environment.isEmpty())
+            environment = QProcessEnvironment::systemEnvironment();
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+        process.setProcessEnvironment(environment);
+    }
+
     void start(const QStringList &arguments)
     {
         if (m_launcher.isEmpty())

@@ -114,9 +114,7 @@ void tst_Dispatch::platformWithoutWindows()
     QFETCH(QStringList, arguments);
 
     ChildProgram program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", platform);
-    program.process.setProcessEnvironment(environment);
+    program.setVariable("QT_QPA_PLATFORM", platform);
     program.start(arguments);
     QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 1"));
     const QByteArray message = program.process.readAllStandardError();

@@ -59,10 +59,8 @@ void tst_Hack::drawsInNamedWindow()
     arguments.replaceInStrings("DEC", host.idText());
     ChildProgram hack;
     hack.writeSettings(greenFile);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (inEnvironment)
-        environment.insert("XSCREENSAVER_WINDOW", hex);
-    hack.process.setProcessEnvironment(environment);
+        hack.setVariable("XSCREENSAVER_WINDOW", hex);
     hack.start(arguments);
 
     const quint32 child = host.waitForChild(m_x);
@@ -101,9 +99,7 @@ void tst_Hack::badValuesKeepTheFile()
 void tst_Hack::rootWindow()
 {
     ChildProgram hack;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("XSCREENSAVER_WINDOW");
-    hack.process.setProcessEnvironment(environment);
+    hack.setVariable("XSCREENSAVER_WINDOW", QString());
     hack.start({ "-root" });
     const QList<quint32> windows = hack.waitForWindows(m_x, 1);
     QCOMPARE(windows.size(), 1);

@@ -170,11 +170,7 @@ void tst_QtPreview::coversPaneAtAnyScale()
 {
     TestHost host(QSize(152, 112));
     ChildProgram preview;
-    preview.process.setProcessEnvironment([] {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_SCALE_FACTOR", "2");
-        return environment;
-    }());
+    preview.setVariable("QT_SCALE_FACTOR", "2");
     const quint32 child = startIn(preview, host);
     QVERIFY(child != 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(0, 0, 152, 112), generousMs);

@@ -402,9 +402,7 @@ void tst_QtSettings::readOnlyFolder()
     QTemporaryDir config;
     const QString configHome = userFolderWritable ? config.path() : QStringLiteral("/proc/pellorin-nowhere");
     const QString userFile = configHome + "/Pellorin/Pellorin.ini";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome);
-    program.process.setProcessEnvironment(environment);
+    program.setVariable("XDG_CONFIG_HOME", configHome);
 
     program.start({});
     QVERIFY(program.process.waitForStarted());
@@ -483,9 +481,7 @@ void tst_QtSettings::closingWithALock()
         QVERIFY(LockFiles::leave(path, lock, QFile::ReadOwner | QFile::WriteOwner));
     LockFiles::OpenCount looks(path + ".lock");
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome.path());
-    program.process.setProcessEnvironment(environment);
+    program.setVariable("XDG_CONFIG_HOME", configHome.path());
     program.start({});
     const QList<quint32> windows = program.waitForWindows(x, 1);
     QVERIFY(!windows.isEmpty());
@@ -520,9 +516,7 @@ void tst_QtSettings::renamedProgram()
     const QByteArray stored("[General]\nColor=#00ff00\nStick=40\n");
     QVERIFY(SettingsFile::write(stored, userFile));
     const QDateTime written = QFileInfo(userFile).lastModified();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome.path());
-    program.process.setProcessEnvironment(environment);
+    program.setVariable("XDG_CONFIG_HOME", configHome.path());
 
     program.start({});
     const QList<quint32> windows = program.waitForWindows(x, 1);

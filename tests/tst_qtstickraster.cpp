@@ -108,9 +108,7 @@ void tst_QtStickRaster::softwareRenderers()
 void tst_QtStickRaster::unknownChoiceIsReported()
 {
     ChildProgram saver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELLORIN_RENDERER", "fastest");
-    saver.process.setProcessEnvironment(environment);
+    saver.setVariable("PELLORIN_RENDERER", "fastest");
     saver.start({ "/s" });
     const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);

@@ -142,9 +142,7 @@ void tst_Screens::followsTheScreens()
     for (const QString &output : qAsConst(before))
         screens << place(output);
     ChildProgram saver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", scale);
-    saver.process.setProcessEnvironment(environment);
+    saver.setVariable("QT_SCALE_FACTOR", scale);
     saver.start({ "/s" });
     QList<quint32> windows;
     QVERIFY(waitForWindowsAt(saver, screens, &windows));
@@ -185,9 +183,7 @@ void tst_Screens::followsTheScreens()
 void tst_Screens::hackFollowsItsScreen()
 {
     ChildProgram hack;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("XSCREENSAVER_WINDOW");
-    hack.process.setProcessEnvironment(environment);
+    hack.setVariable("XSCREENSAVER_WINDOW", QString());
     hack.start({ "-root" });
     QList<quint32> windows;
     QVERIFY(waitForWindowsAt(hack, { QRect(0, 0, 1024, 768) }, &windows));

@@ -373,9 +373,7 @@ void tst_SettingsFiles::locks()
         QVERIFY(LockFiles::leave(path, lock, lock == "unreadable" ? QFile::Permissions() : everyone));
     LockFiles::OpenCount looks(lockPath);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", configHome.path());
-    saver.process.setProcessEnvironment(environment);
+    saver.setVariable("XDG_CONFIG_HOME", configHome.path());
     QElapsedTimer clock;
     clock.start();
     saver.start({ "save", "33" });

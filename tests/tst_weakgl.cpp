@@ -78,10 +78,8 @@ static void checkMessages(ChildProgram &program)
 void tst_WeakGL::startOn(ChildProgram &program, const QStringList &arguments)
 {
     QFETCH(QStringList, environment);
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const QString &variable : environment)
-        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    program.process.setProcessEnvironment(variables);
+        program.setVariable(variable.section('=', 0, 0), variable.section('=', 1));
     program.writeSettings("[General]\nColor=#00ff00\nStick=40\n");
     program.start(arguments);
 }

@@ -81,11 +81,11 @@ void tst_QtPreview::livesInHostWindow()
     QTRY_COMPARE_WITH_TIMEOUT(m_x.geometry(child), QRect(QPoint(0, 0), size), generousMs);
     QVERIFY(m_x.windowsOf(preview.process.processId()).isEmpty());
 
-    // The pane shows the scene: no host background left, and white sticks on black.
+    // The pane shows the scene: white sticks on black (the black may come a frame before
+    // the sticks), and no host background left.
     QImage picture;
-    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), picture.pixel(0, 0) == qRgb(0, 0, 0)), generousMs);
-    const int lit = countPixels(picture, isLit);
-    QVERIFY2(lit > 10, qPrintable(QString("lit pixels: %1").arg(lit)));
+    QTRY_VERIFY_WITH_TIMEOUT((picture = m_x.grab(host.id()), picture.pixel(0, 0) == qRgb(0, 0, 0) && countPixels(picture, isLit) > 10),
+                             generousMs);
     QCOMPARE(countPixels(picture, [](QRgb p) { return (p & 0xffffff) == 0x203080; }), 0);
 
     // The pane's end is the preview's normal end: quietly, with exit code 0.

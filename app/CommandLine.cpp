@@ -36,6 +36,11 @@ static bool isOption(const QString &argument)
         && isAsciiLetter(argument.at(dashes + 1));
 }
 
+static bool isLayer(const QString &value)
+{
+    return value == QLatin1String("overlay") || value == QLatin1String("background");
+}
+
 CommandLine::Conventions CommandLine::nativeConventions()
 {
     return HostWindow::hostsSpeakOptions() ? WithX11Options : WindowsOnly;
@@ -80,15 +85,20 @@ void CommandLine::readOptions(const QStringList &arguments)
             m_count = arguments.at(++i);
         } else if (name == QLatin1String("-color") && hasValue) {
             m_color = arguments.at(++i);
+        } else if (name == QLatin1String("-layer") && hasValue && isLayer(arguments.at(i + 1))) {
+            m_layer = arguments.at(++i);
         } else {
             m_mode = Usage;
             return;
         }
     }
+    // A layer surface covers every output by itself: no window of another program holds it.
+    if (!m_layer.isEmpty())
+        m_mode = m_hostHandle.isEmpty() ? Layer : Usage;
 }
 
 QString CommandLine::usage()
 {
-    return QStringLiteral("usage: pellorin [-root | -window-id ID] [-count N] [-color COLOR]\n"
+    return QStringLiteral("usage: pellorin [-root | -window-id ID | -layer overlay|background] [-count N] [-color COLOR]\n"
                           "       pellorin /s | /p HANDLE | /c[:HANDLE]");
 }

@@ -6,14 +6,17 @@
 // What the screen-saver host asked for. Windows' rule: the mode letter is the second
 // character of the first argument; a preview also names the host's pane, and the settings
 // dialog may name the host window that owns it. X11 hosts speak in options instead
-// (-root, -window-id ID, -count N, -color C): on X11 an argument that starts with a dash and
-// two letters makes the whole command line one of options.
+// (-root, -window-id ID, -count N, -color C), and so do Wayland's idle daemons and lockers,
+// which start programs that draw layer surfaces (-layer overlay|background): on X11 and
+// Wayland an argument that starts with a dash and two letters makes the whole command line
+// one of options.
 class CommandLine
 {
 public:
     // Hack: the scene in a window the host names (or the screen saver's window, or the
-    // root window), which the host alone ends. Usage: options that cannot be read.
-    enum Mode { Settings, Saver, Preview, Hack, Usage };
+    // root window), which the host alone ends. Layer: the scene as a layer surface on every
+    // output of a Wayland session. Usage: options that cannot be read.
+    enum Mode { Settings, Saver, Preview, Hack, Layer, Usage };
     enum Conventions { WindowsOnly, WithX11Options };
 
     // The conventions of the screen-saver hosts of the system the program runs on.
@@ -27,6 +30,8 @@ public:
     // The stick count and colour given for this run, as written; empty when not given.
     QString count() const { return m_count; }
     QString color() const { return m_color; }
+    // The layer asked for, "overlay" or "background"; empty but in Layer mode.
+    QString layer() const { return m_layer; }
 
     static QString usage();
 
@@ -38,4 +43,5 @@ private:
     QString m_hostHandle;
     QString m_count;
     QString m_color;
+    QString m_layer;
 };

@@ -1,5 +1,7 @@
 #include "QtMain.h"
 
+#include "platform/DesktopSession.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -31,20 +33,31 @@ void QtMain::cover(QScreen *screen)
     connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { face()->setGeometry(geometry); });
 }
 
+// As QWidget::showFullScreen, but the focus is asked for only where a window may ask.
+void QtMain::showFullScreen()
+{
+    face()->setWindowState(Qt::WindowFullScreen);
+    face()->show();
+    restWhileUnexposed();
+    if (DesktopSession::canActivateWindows())
+        face()->activateWindow();
+}
+
 namespace {
 // The saver's windows, one for each screen, for as long as the screens last.
 class ScreenWindows : public QObject
 {
 public:
-    explicit ScreenWindows(const QList<QScreen *> &screens)
+    ScreenWindows(const QList<QScreen *> &screens, const std::function<void(QtMain &)> &prepare)
+        : m_prepare(prepare)
     {
         for (QScreen *screen : screens)
             add(screen);
         for (const auto &window : qAsConst(m_windows))
-            window->face()->showFullScreen();
+            window->showFullScreen();
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
             add(screen);
-            m_windows.last()->face()->showFullScreen();
+            m_windows.last()->showFullScreen();
         });
         connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::remove);
         m_release.setSingleShot(true);
@@ -64,12 +77,17 @@ private:
     {
         m_windows.append(QSharedPointer<QtMain>::create());
         m_windows.last()->cover(screen);
+        if (m_prepare)
+            m_prepare(*m_windows.last());
     }
 
     // Qt is taking the screen apart as it says so: the window leaves the screen now, and
     // is taken apart once the event loop comes round. The focus, wherever it was, ends on a
     // window that stays: Qt may not have heard yet that the window going had it, so the
-    // window it takes for active, or else the first, asks for it again.
+    // window it takes for active, or else the first, asks for it again. Where windows cannot
+    // ask, those that stay are shown anew: the compositor then puts each above whatever its
+    // output shows now (sway moves the workspaces of an output that goes onto another one,
+    // in front of our window there) and gives one the focus.
     void remove(QScreen *screen)
     {
         const auto covering = std::find_if(m_windows.begin(), m_windows.end(),
@@ -82,24 +100,32 @@ private:
         m_release.start(0);
         if (m_windows.isEmpty())
             return;
+        if (!DesktopSession::canActivateWindows()) {
+            for (const auto &window : qAsConst(m_windows)) {
+                window->face()->hide();
+                window->showFullScreen();
+            }
+            return;
+        }
         const auto active = std::find_if(m_windows.begin(), m_windows.end(),
                                          [](const auto &window) { return window->face()->isActiveWindow(); });
         (active != m_windows.end() ? *active : m_windows.first())->face()->activateWindow();
     }
 
+    std::function<void(QtMain &)> m_prepare;
     QList<QSharedPointer<QtMain>> m_windows;
     QList<QSharedPointer<QtMain>> m_gone;
     QTimer m_release;
 };
 }
 
-int QtMain::run(const QList<QScreen *> &screens)
+int QtMain::run(const QList<QScreen *> &screens, const std::function<void(QtMain &)> &prepare)
 {
     // Nothing could ever end a saver that has no window to take the user's input.
     if (screens.isEmpty())
         return 1;
 
-    const ScreenWindows windows(screens);
+    const ScreenWindows windows(screens, prepare);
     return QApplication::exec();
 }
 

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "QtMain.h"
 #include "QtPreview.h"
+#include "platform/DesktopSession.h"
+#include "platform/LayerShell.h"
 #include "platform/QuitOnSignals.h"
 #include "ui/QtSettings.h"
 
@@ -8,6 +10,7 @@
 #include <QColor>
 
 #include <cstdio>
+#include <vector>
 
 // Platforms that draw nowhere and take no input: a saver or a dialog there could never be
 // seen, nor ended by anyone.
@@ -57,9 +60,49 @@ static int runHack(const CommandLine &commandLine)
     return QtPreview::run(window, [&](QtStick &scene) { applyOverrides(commandLine, scene); });
 }
 
+// As an idle daemon or a locker runs it on Wayland: the scene on every output as a layer
+// surface, ended by the user's input (overlay) or by the daemon's signals alone (background).
+static int runLayer(const CommandLine &commandLine)
+{
+    if (!LayerShell::isAvailable()) {
+        report(QStringLiteral("Pellorin: this build cannot draw layer surfaces: it was built without LayerShellQt"));
+        return 1;
+    }
+    if (!DesktopSession::isWayland()) {
+        report(QStringLiteral("Pellorin: -layer needs a Wayland session\n") + CommandLine::usage());
+        return 1;
+    }
+    const LayerShell::Layer layer = commandLine.layer() == QLatin1String("overlay") ? LayerShell::Overlay : LayerShell::Background;
+    QuitOnSignals quitOnSignals;
+    return QtMain::run(QGuiApplication::screens(), [&](QtMain &window) {
+        applyOverrides(commandLine, window);
+        LayerShell::place(window.face()->windowHandle(), layer, window.coveredScreen());
+    });
+}
+
+static QStringList argumentList(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    // Which platform Qt takes, and whether its Wayland windows are layer surfaces, is
+    // settled before the application exists.
+    const bool layerSurfaces = CommandLine(argumentList(argc, argv)).mode() == CommandLine::Layer;
+    QByteArray platform = DesktopSession::qtPlatform(layerSurfaces);
+    std::vector<char *> qtArguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    if (!platform.isEmpty())
+        qtArguments.insert(qtArguments.begin() + 1, { platformOption, platform.data() });
+    if (layerSurfaces && LayerShell::isAvailable())
+        LayerShell::use();
+    int qtArgumentCount = int(qtArguments.size());
+    QApplication application(qtArgumentCount, qtArguments.data());
+
     const CommandLine commandLine(QCoreApplication::arguments());
     if (commandLine.mode() == CommandLine::Usage) {
         report(CommandLine::usage());
@@ -76,6 +119,8 @@ int main(int argc, char **argv)
         return QtPreview::run(commandLine.hostHandle());
     case CommandLine::Hack:
         return runHack(commandLine);
+    case CommandLine::Layer:
+        return runLayer(commandLine);
     case CommandLine::Settings:
     case CommandLine::Usage:
         break;

@@ -33,12 +33,21 @@ set(CPACK_DEBIAN_FILE_NAME pellorin_${PROJECT_VERSION}_${PELLORIN_DEB_ARCHITECTU
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
+# Qt loads its Wayland plugin, and the layer shell's for Qt 5, at run time: no library that
+# the program links names them.
+if(PELLORIN_QT_VERSION STREQUAL "6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
+endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION "On a black background, sticks (short lines, black at both ends and coloured
 at the centre) glide between random points of the screen while they spin.
 .
 Pellorin is a hack for XScreenSaver, listed in xscreensaver-settings, with
 a settings dialog of its own in which the number of sticks and their colour
-are chosen while a live scene shows them. It draws with OpenGL where a
+are chosen while a live scene shows them. In Wayland sessions it covers
+every output, also as a layer surface that an idle daemon such as swayidle
+starts, or behind a locker's prompt. It draws with OpenGL where a
 graphics processor does the work, and with Qt's raster painter on virtual
 machines, remote desktops and other computers without one.")

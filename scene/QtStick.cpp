@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTime>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +105,28 @@ void QtStick::initializeGL()
 void QtStick::setAnimating(bool animating)
 {
     m_animating = animating;
-    if (!animating)
+    updateFrameTimer();
+}
+
+void QtStick::restWhileUnexposed()
+{
+    m_shownIn = face()->window()->windowHandle();
+    if (m_shownIn)
+        m_shownIn->installEventFilter(this);
+}
+
+bool QtStick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_shownIn && event->type() == QEvent::Expose) {
+        m_exposed = m_shownIn->isExposed();
+        updateFrameTimer();
+    }
+    return QOpenGLWidget::eventFilter(watched, event);
+}
+
+void QtStick::updateFrameTimer()
+{
+    if (!m_animating || !m_exposed)
         m_frameTimer.stop();
     else if (drawsFrames() && !m_frameTimer.isActive())
         m_frameTimer.start(frameIntervalMs, Qt::CoarseTimer, this);

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVector>
 
@@ -51,6 +52,12 @@ public:
     // Whether frames are drawn at the frame pace; a scene nobody can see rests.
     bool isAnimating() const { return m_animating; }
     void setAnimating(bool animating);
+    // From now on the scene also rests while the window that shows it is not exposed, as a
+    // compositor tells of a window on an output that is powered down, and draws again as
+    // soon as it is. Once the window exists.
+    void restWhileUnexposed();
+    // Whether frames are being drawn now.
+    bool drawsFramesNow() const { return m_frameTimer.isActive(); }
 
     // Reads the clock for a frame: every stick of the frame is drawn at this one reading.
     void startFrame();
@@ -84,6 +91,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
@@ -100,6 +108,7 @@ private:
     void createSticks();
     void setProjection();
     bool drawsFrames() const;
+    void updateFrameTimer();
 
     QString m_iniPath;
     int m_count = 50;
@@ -108,6 +117,8 @@ private:
     QElapsedTimer m_clock;
     QBasicTimer m_frameTimer;
     bool m_animating = true;
+    bool m_exposed = true;
+    QPointer<QWindow> m_shownIn;
     QVector<QSharedPointer<QvStick>> m_sticks;
     std::unique_ptr<QRandomGenerator> m_random;
     std::unique_ptr<QtStickRaster> m_raster;

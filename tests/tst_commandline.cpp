@@ -12,6 +12,8 @@ private slots:
     void mode();
     void x11Options_data();
     void x11Options();
+    void layerOption_data();
+    void layerOption();
     void generatedCommandLines();
 };
 
@@ -118,6 +120,44 @@ void tst_CommandLine::x11Options()
     QCOMPARE(x11.count(), count);
     QCOMPARE(x11.color(), color);
     QCOMPARE(CommandLine(arguments, CommandLine::WindowsOnly).mode(), windowsMode);
+}
+
+// Wayland's idle daemons and lockers start a program that draws layer surfaces with an option.
+void tst_CommandLine::layerOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Mode>("mode");
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QString>("count");
+
+    const QString none;
+    QTest::newRow("-layer overlay") << QStringList{ "-layer", "overlay" } << CommandLine::Layer << "overlay" << none;
+    QTest::newRow("--layer background -count 9") << QStringList{ "--layer", "background", "-count", "9" }
+                                                 << CommandLine::Layer << "background" << "9";
+    QTest::newRow("-root -layer overlay") << QStringList{ "-root", "-layer", "overlay" } << CommandLine::Layer << "overlay"
+                                          << none;
+    QTest::newRow("unknown layer") << QStringList{ "-layer", "top" } << CommandLine::Usage << none << none;
+    QTest::newRow("no layer named") << QStringList{ "-layer" } << CommandLine::Usage << none << none;
+    QTest::newRow("a layer in a window") << QStringList{ "-layer", "overlay", "-window-id", "12" } << CommandLine::Usage
+                                         << none << none;
+}
+
+void tst_CommandLine::layerOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Mode, mode);
+    QFETCH(QString, layer);
+    QFETCH(QString, count);
+
+    arguments.prepend("pellorin");
+    const CommandLine commandLine(arguments, CommandLine::WithX11Options);
+    QCOMPARE(commandLine.mode(), mode);
+    if (mode == CommandLine::Layer) {
+        QCOMPARE(commandLine.layer(), layer);
+        QCOMPARE(commandLine.count(), count);
+    }
+    // Windows' host knows no options: its rule reads "-layer" as the letter l, the dialog.
+    QCOMPARE(CommandLine(arguments, CommandLine::WindowsOnly).mode(), CommandLine::Settings);
 }
 
 void tst_CommandLine::generatedCommandLines()

@@ -4,6 +4,8 @@
 #include "TestHost.h"
 #include "XTools.h"
 
+#include "platform/LayerShell.h"
+
 #include <QtTest>
 
 #include <csignal>
@@ -21,7 +23,8 @@ private slots:
     void rootWindow();
     void endsOnSignal_data();
     void endsOnSignal();
-    void unknownOption();
+    void refusedCommandLines_data();
+    void refusedCommandLines();
 
 private:
     XTools m_x;
@@ -139,12 +142,36 @@ void tst_Hack::endsOnSignal()
     QCOMPARE(hack.process.readAllStandardError(), QByteArray());
 }
 
-void tst_Hack::unknownOption()
+void tst_Hack::refusedCommandLines_data()
 {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("unknown option") << QStringList{ "-root", "-speed", "3" } << QByteArray() << true;
+    QTest::newRow("unknown layer") << QStringList{ "-layer", "top" } << QByteArray() << true;
+    QTest::newRow("a layer in a window") << QStringList{ "-layer", "overlay", "-window-id", "0x400001" } << QByteArray() << true;
+    // Layer surfaces are Wayland's alone, and need a build that can draw them.
+    if (LayerShell::isAvailable())
+        QTest::newRow("a layer on X11") << QStringList{ "-layer", "background" }
+                                        << QByteArray("Pellorin: -layer needs a Wayland session\n") << true;
+    else
+        QTest::newRow("a layer, built without") << QStringList{ "-layer", "background" }
+                                                << QByteArray("Pellorin: this build cannot draw layer surfaces") << false;
+}
+
+// What the program cannot do, it says, with its usage line where the command line is at
+// fault, and ends.
+void tst_Hack::refusedCommandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reason);
+    QFETCH(bool, usage);
     ChildProgram hack;
-    hack.start({ "-root", "-speed", "3" });
+    hack.start(arguments);
     QCOMPARE(hack.waitForEnd(), QStringLiteral("exit code 1"));
-    QVERIFY(hack.process.readAllStandardError().startsWith("usage: "));
+    const QByteArray said = hack.process.readAllStandardError();
+    QVERIFY2(said.startsWith(reason), said.constData());
+    QCOMPARE(said.mid(reason.size()).startsWith("usage: "), usage);
 }
 
 QTEST_MAIN(tst_Hack)

@@ -1,0 +1,17 @@
+#include "DesktopSession.h"
+
+// Windows has one kind of session, and Qt one platform for it.
+QByteArray DesktopSession::qtPlatform(bool)
+{
+    return QByteArray();
+}
+
+bool DesktopSession::isWayland()
+{
+    return false;
+}
+
+bool DesktopSession::canActivateWindows()
+{
+    return true;
+}

@@ -1,0 +1,326 @@
+#include "ChildProgram.h"
+#include "Generous.h"
+#include "Pixels.h"
+#include "SwayTools.h"
+
+#include "app/QtMain.h"
+#include "platform/LayerShell.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <csignal>
+
+// The program in a Wayland session without X (tests/with-sway.sh): it finds Wayland by itself,
+// covers every output and follows them as they come, go and change, and draws as layer
+// surfaces for what Wayland has in place of a screen-saver daemon.
+class tst_Wayland : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void followsTheOutputs_data();
+    void followsTheOutputs();
+    void overlayCoversWindows();
+    void backgroundStaysBeneath();
+    void settingsDialog_data();
+    void settingsDialog();
+    void noPreview();
+    void restsWhileAnOutputAsksNoFrames();
+};
+
+// The program as a user's session starts it: nothing tells Qt which platform to take.
+static void startOnWayland(ChildProgram &program, const QStringList &arguments)
+{
+    program.setVariable("QT_QPA_PLATFORM", QString());
+    program.start(arguments);
+}
+
+static bool isPureWhite(QRgb pixel)
+{
+    return qRed(pixel) > 250 && qGreen(pixel) > 250 && qBlue(pixel) > 250;
+}
+
+static bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+static bool showsSticks(const QString &output, const std::function<bool(QRgb)> &stick = isLit)
+{
+    return QTest::qWaitFor([&] { return countPixels(SwayTools::grab(output), stick) > 0; }, generousMs);
+}
+
+// The program's windows, once there is one on each output there is, each covering its output.
+static bool waitForWindowPerOutput(qint64 pid)
+{
+    QList<SwayTools::Window> windows;
+    QList<SwayTools::Output> outputs;
+    const bool covered = QTest::qWaitFor([&] {
+        windows = SwayTools::windowsOf(pid);
+        outputs = SwayTools::outputs();
+        if (windows.size() != outputs.size())
+            return false;
+        return std::all_of(outputs.begin(), outputs.end(), [&](const SwayTools::Output &output) {
+            return std::any_of(windows.begin(), windows.end(), [&](const SwayTools::Window &window) {
+                return window.output == output.name && window.rect == output.rect && window.fullScreen;
+            });
+        });
+    }, generousMs);
+    if (!covered) {
+        for (const auto &window : qAsConst(windows))
+            qWarning() << "window on" << window.output << window.rect << "full screen" << window.fullScreen;
+        for (const auto &output : qAsConst(outputs))
+            qWarning() << "output" << output.name << output.rect;
+    }
+    return covered;
+}
+
+static QString errorsOf(ChildProgram &program)
+{
+    return QString::fromLocal8Bit(program.process.readAllStandardError());
+}
+
+// Every test starts with one output of 400x300.
+void tst_Wayland::init()
+{
+    const QStringList outputs = SwayTools::outputNames();
+    QVERIFY(!outputs.isEmpty());
+    for (const QString &output : outputs.mid(1))
+        QVERIFY(SwayTools::unplug(output));
+    QVERIFY(SwayTools::setMode(outputs.first(), QSize(400, 300)));
+}
+
+void tst_Wayland::followsTheOutputs_data()
+{
+    QTest::addColumn<QList<QSize>>("before");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("one output, none changes") << QList<QSize>{ QSize(400, 300) } << QString();
+    QTest::newRow("add one") << QList<QSize>{ QSize(400, 300) } << "add 320x240";
+    QTest::newRow("unplug one") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "unplug unfocused";
+    QTest::newRow("unplug the focused one") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "unplug focused";
+    QTest::newRow("change a mode") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "mode 480x360";
+}
+
+// Whatever the change, the saver's windows end up over the outputs there are, one each, full
+// screen and drawing; S copies the picture of the window with the focus to the clipboard, and
+// another key ends the saver. Qt says nothing on the way.
+void tst_Wayland::followsTheOutputs()
+{
+    QFETCH(QList<QSize>, before);
+    QFETCH(QString, change);
+
+    for (const QSize &size : before.mid(1))
+        QVERIFY(!SwayTools::addOutput(size).isEmpty());
+    ChildProgram saver;
+    startOnWayland(saver, { "/s" });
+    QVERIFY(waitForWindowPerOutput(saver.process.processId()));
+
+    const QString action = change.section(' ', 0, 0);
+    const auto focusedOutput = [&] {
+        for (const auto &window : SwayTools::windowsOf(saver.process.processId())) {
+            if (window.focused)
+                return window.output;
+        }
+        return QString();
+    };
+    if (action == "add") {
+        const QStringList size = change.section(' ', 1).split('x');
+        QVERIFY(!SwayTools::addOutput(QSize(size.at(0).toInt(), size.at(1).toInt())).isEmpty());
+    } else if (action == "unplug") {
+        QString focused;
+        QVERIFY(QTest::qWaitFor([&] { return !(focused = focusedOutput()).isEmpty(); }, generousMs));
+        const QStringList outputs = SwayTools::outputNames();
+        const QString unfocused = outputs.at(outputs.indexOf(focused) == 0 ? 1 : 0);
+        QVERIFY(SwayTools::unplug(change.endsWith("unfocused") ? unfocused : focused));
+    } else if (action == "mode") {
+        const QStringList size = change.section(' ', 1).split('x');
+        QVERIFY(SwayTools::setMode(SwayTools::outputNames().last(), QSize(size.at(0).toInt(), size.at(1).toInt())));
+    }
+    QVERIFY(waitForWindowPerOutput(saver.process.processId()));
+    for (const QString &output : SwayTools::outputNames())
+        QVERIFY2(showsSticks(output), qPrintable(output));
+    QCOMPARE(saver.process.state(), QProcess::Running);
+
+    QString focused;
+    QVERIFY(QTest::qWaitFor([&] { return !(focused = focusedOutput()).isEmpty(); }, generousMs));
+    QSize focusedSize;
+    for (const auto &output : SwayTools::outputs()) {
+        if (output.name == focused)
+            focusedSize = output.rect.size();
+    }
+    QVERIFY(SwayTools::type("s"));
+    QImage snapshot;
+    QVERIFY(QTest::qWaitFor([&] {
+        snapshot = QImage::fromData(SwayTools::paste("image/png"), "PNG");
+        return snapshot.size() == focusedSize;
+    }, generousMs));
+    QVERIFY(countPixels(snapshot, isLit) > 0);
+
+    QVERIFY(SwayTools::type("a"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
+// A build without the layer shell says so, and ends.
+static bool refusesLayers(const QStringList &arguments)
+{
+    ChildProgram program;
+    startOnWayland(program, arguments);
+    return program.waitForEnd() == QStringLiteral("exit code 1")
+        && errorsOf(program).startsWith("Pellorin: this build cannot draw layer surfaces");
+}
+
+// A white window of another program, for as long as the test needs it.
+class OtherWindow
+{
+public:
+    explicit OtherWindow(const QStringList &arguments) { m_process.start(FILLWINDOW_PROGRAM, arguments); }
+    ~OtherWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished(generousMs);
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+// As an idle daemon starts it: above a full-screen window, on every output, until a key.
+void tst_Wayland::overlayCoversWindows()
+{
+    const QStringList arguments{ "-layer", "overlay", "-color", "red" };
+    if (!LayerShell::isAvailable()) {
+        QVERIFY(refusesLayers(arguments));
+        return;
+    }
+    const QString second = SwayTools::addOutput(QSize(320, 240));
+    QVERIFY(!second.isEmpty());
+    const QString first = SwayTools::outputNames().first();
+    const OtherWindow window({ "--full-screen" });
+    QVERIFY(QTest::qWaitFor([&] {
+        const QImage picture = SwayTools::grab(first);
+        return countPixels(picture, isPureWhite) == picture.width() * picture.height();
+    }, generousMs));
+
+    ChildProgram overlay;
+    startOnWayland(overlay, arguments);
+    for (const QString &output : { first, second }) {
+        QVERIFY2(QTest::qWaitFor([&] {
+            const QImage picture = SwayTools::grab(output);
+            return countPixels(picture, isPureWhite) == 0 && countPixels(picture, isRed) > 0;
+        }, generousMs), qPrintable(output));
+    }
+    // Layer surfaces are no windows of the desktop's.
+    QVERIFY(SwayTools::windowsOf(overlay.process.processId()).isEmpty());
+
+    QVERIFY(SwayTools::type("a"));
+    QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(overlay), QString());
+}
+
+// As a locker or a desktop runs it: sticks where no window is, beneath any window, taking
+// no key; ended by a signal alone.
+void tst_Wayland::backgroundStaysBeneath()
+{
+    const QStringList arguments{ "-layer", "background", "-color", "red" };
+    if (!LayerShell::isAvailable()) {
+        QVERIFY(refusesLayers(arguments));
+        return;
+    }
+    const QString output = SwayTools::outputNames().first();
+    ChildProgram background;
+    startOnWayland(background, arguments);
+    QVERIFY(showsSticks(output, isRed));
+
+    const OtherWindow window({ "160", "120" });
+    // Once drawn and placed, the window stays white while the sticks move on below it.
+    const auto isWhite = [&] {
+        const QList<SwayTools::Window> shown = SwayTools::windowsOf(window.pid());
+        const QImage picture = shown.isEmpty() ? QImage() : SwayTools::grabArea(shown.first().rect);
+        return !picture.isNull() && countPixels(picture, isPureWhite) == picture.width() * picture.height();
+    };
+    QVERIFY(QTest::qWaitFor(isWhite, generousMs));
+    for (int frame = 0; frame < 10; ++frame)
+        QVERIFY(isWhite());
+
+    const QImage beforeKey = SwayTools::grab(output);
+    QVERIFY(SwayTools::type("a"));
+    QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != beforeKey; }, generousMs));
+    QCOMPARE(background.process.state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(background.process.processId()), SIGTERM), 0);
+    QCOMPARE(background.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(background), QString());
+}
+
+void tst_Wayland::settingsDialog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    // Wayland names no other program's windows: the dialog stands on its own.
+    QTest::newRow("/c:HANDLE") << QStringList{ "/c:1234" };
+}
+
+// The dialog opens with its live scene, and Escape closes it and saves.
+void tst_Wayland::settingsDialog()
+{
+    QFETCH(QStringList, arguments);
+
+    ChildProgram settings;
+    startOnWayland(settings, arguments);
+    QList<SwayTools::Window> windows;
+    QVERIFY(QTest::qWaitFor([&] { return !(windows = SwayTools::windowsOf(settings.process.processId())).isEmpty(); }, generousMs));
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(SwayTools::grabArea(windows.first().rect), isLit) > 0; }, generousMs));
+
+    QVERIFY(SwayTools::type("Escape"));
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
+    QVERIFY(settings.readSettings().contains("Stick="));
+    QCOMPARE(errorsOf(settings), QString());
+}
+
+void tst_Wayland::noPreview()
+{
+    ChildProgram preview;
+    startOnWayland(preview, { "/p", "1234" });
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 1"));
+    QVERIFY(errorsOf(preview).contains("cannot host a preview"));
+}
+
+// An output that asks for no more frames (powered down) gets none drawn for it, while the
+// other outputs' scenes draw on; when it asks again, its scene draws again.
+void tst_Wayland::restsWhileAnOutputAsksNoFrames()
+{
+    const QString second = SwayTools::addOutput(QSize(320, 240));
+    QVERIFY(!second.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, generousMs);
+
+    QList<QSharedPointer<QtMain>> windows;
+    QtMain *resting = nullptr;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        windows << QSharedPointer<QtMain>::create();
+        windows.last()->cover(screen);
+        windows.last()->showFullScreen();
+        if (screen->name() == second)
+            resting = windows.last().get();
+    }
+    QVERIFY(resting);
+    for (const QString &output : SwayTools::outputNames())
+        QVERIFY(showsSticks(output));
+
+    QVERIFY(SwayTools::setFrames(second, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!resting->drawsFramesNow(), generousMs);
+    for (const auto &window : qAsConst(windows))
+        QCOMPARE(window->drawsFramesNow(), window.get() != resting);
+
+    QVERIFY(SwayTools::setFrames(second, true));
+    QTRY_VERIFY_WITH_TIMEOUT(resting->drawsFramesNow(), generousMs);
+}
+
+QTEST_MAIN(tst_Wayland)
+#include "tst_wayland.moc"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs a command in a Wayland session of its own, without X: sway drawing in software.
+# Debian 12's sway can neither switch off nor unplug an output of its headless backend, so the
+# session the command sees is a sway nested in a headless one: each of its outputs is a window
+# of the outer sway. Closing that window unplugs the output; hiding it stops the output's
+# frames, as a monitor that powers down does.
+# The command gets the inner session (WAYLAND_DISPLAY, SWAYSOCK) and PELLORIN_OUTER_SWAYSOCK.
+# sway refuses to run as root: run as root, both run as nobody.
+set -u
+made=$(mktemp -d)
+chmod 755 "$made"
+servers=()
+cleanup() {
+    for server in "${servers[@]}"; do
+        kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    done
+    rm -rf "$made"
+}
+trap cleanup EXIT
+as_sway_user=()
+[ "$(id -u)" = 0 ] && as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+
+# start NAME BACKEND [WAYLAND_DISPLAY]: a sway whose sockets are in $made/NAME, configured by
+# $made/NAME.conf; its IPC socket's path is printed once it answers.
+start() {
+    mkdir -m 700 "$made/$1"
+    [ "$(id -u)" = 0 ] && chown nobody "$made/$1"
+    env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$made/$1" ${3:+WAYLAND_DISPLAY="$3"} \
+        WLR_BACKENDS="$2" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "${as_sway_user[@]}" sway -c "$made/$1.conf" >"$made/$1.log" 2>&1 &
+    servers+=($!)
+    # sway says nowhere when it is ready: its IPC socket appears, then answers.
+    for _ in $(seq 600); do
+        kill -0 "${servers[-1]}" 2>/dev/null || break
+        for socket in "$made/$1"/sway-ipc.*.sock; do
+            if [ -S "$socket" ] && [ -S "$made/$1/wayland-1" ] && SWAYSOCK="$socket" swaymsg -t get_outputs >/dev/null 2>&1; then
+                echo "$socket"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    echo "with-sway.sh: sway ($2) could not start:" >&2
+    cat "$made/$1.log" >&2
+    exit 1
+}
+
+cat >"$made/outer.conf" <<'CONF'
+xwayland disable
+output HEADLESS-1 mode 2560x1600
+for_window [app_id="wlroots"] floating enable, border none
+CONF
+cat >"$made/inner.conf" <<'CONF'
+xwayland disable
+for_window [app_id="fillwindow"] floating enable
+CONF
+outer=$(start outer headless) || exit 1
+inner=$(start inner wayland "$made/outer/wayland-1") || exit 1
+
+export PELLORIN_OUTER_SWAYSOCK="$outer"
+export SWAYSOCK="$inner"
+export WAYLAND_DISPLAY="$made/inner/wayland-1"
+export QT_QPA_PLATFORM=wayland
+unset DISPLAY
+mkdir -m 700 "$made/runtime" "$made/config"
+export XDG_RUNTIME_DIR="$made/runtime"
+# Settings a user of this machine saved are not the tests' business.
+export XDG_CONFIG_HOME="$made/config"
+"$@"

@@ -1,12 +1,14 @@
 // What a frame of Pellorin costs, each figure against a floor measured in the same run.
 // Run it on an X display of 1920x1080. --quick is the short run for CI: it measures only
-// what it checks, and fails when the scene allocates while it paints.
+// what it checks, and fails when the scene allocates while it paints. --wayland, run in the
+// Wayland session of tests/with-sway.sh, measures the saver there.
 #include "AllocationCounter.h"
 #include "BareSticks.h"
 #include "BareWidget.h"
 #include "scene/QtStick.h"
 #include "tests/Pixels.h"
 #include "tests/ResidentSize.h"
+#include "tests/SwayTools.h"
 #include "tests/TestHost.h"
 #include "tests/XTools.h"
 
@@ -429,6 +431,42 @@ void renderers(QList<Figure> &figures)
             << Figure{ "raster_opengl_ratio", raster / qMax(1e-9, openGL), "raster / OpenGL", "" };
 }
 
+// The saver on one 1920x1080 output of a Wayland session, while the output asks for frames
+// and while it asks for none, as a monitor that powers down: the program's own work, in
+// alternating turns.
+void sleepingOutput(const Settings &settings, QList<Figure> &figures)
+{
+    const QString output = SwayTools::outputNames().value(0);
+    if (!SwayTools::setMode(output, QSize(1920, 1080))) {
+        std::fprintf(stderr, "note: no Wayland output to measure on\n");
+        return;
+    }
+    QProcess saver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    saver.setProcessEnvironment(environment);
+    saver.start(PELLORIN_PROGRAM, { "/s" });
+    saver.waitForStarted();
+    QElapsedTimer clock;
+    clock.start();
+    while (countPixels(SwayTools::grab(output), isLit) == 0 && clock.elapsed() < 20000)
+        runEventsFor(0);
+    QVector<double> awake, asleep;
+    for (int round = 0; round < settings.peerRounds; ++round) {
+        for (bool frames : { true, false }) {
+            SwayTools::setFrames(output, frames);
+            runEventsFor(1);
+            (frames ? awake : asleep) << cpuPerSecond(saver.processId(), settings.peerSeconds, false);
+        }
+    }
+    SwayTools::setFrames(output, true);
+    saver.kill();
+    saver.waitForFinished(10000);
+    figures << Figure{ "wayland_awake_cpu", median(awake), "CPU per second, Pellorin /s on a 1920x1080 Wayland output (s/s)", "" }
+            << Figure{ "wayland_asleep_cpu", median(asleep), "the same while the output asks for no frames, as powered down (s/s)", "" }
+            << Figure{ "wayland_asleep_ratio", median(asleep) / qMax(1e-9, median(awake)), "asleep / awake", "<= 0.05" };
+}
+
 void print(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
@@ -452,11 +490,17 @@ int main(int argc, char **argv)
         return allocations == 0 ? 0 : 1;
     }
 
+    const Settings settings;
+    if (QCoreApplication::arguments().contains("--wayland")) {
+        sleepingOutput(settings, figures);
+        print(figures);
+        return 0;
+    }
+
     const QSize screen = QGuiApplication::primaryScreen()->size();
     if (screen != QSize(1920, 1080))
         std::fprintf(stderr, "note: the screen is %dx%d, not 1920x1080\n", screen.width(), screen.height());
 
-    const Settings settings;
     frameCost(settings, figures);
     stickCost(settings, figures);
     const quint64 allocations = paintAllocations(figures);

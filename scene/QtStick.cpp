@@ -4,6 +4,7 @@
 #include "QvStick.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QRandomGenerator>
@@ -13,6 +14,10 @@
 
 #include <algorithm>
 #include <cstdio>
+
+// Says how each scene draws, where QT_LOGGING_RULES asks for "pellorin.renderer.info=true";
+// silent otherwise.
+Q_LOGGING_CATEGORY(rendererLog, "pellorin.renderer", QtWarningMsg)
 
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
@@ -93,6 +98,8 @@ void QtStick::createSticks()
 void QtStick::initializeGL()
 {
     initializeOpenGLFunctions();
+    qCInfo(rendererLog, "drawing with OpenGL (%s)", reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    glClearColor(0, 0, 0, 1);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_MULTISAMPLE);
     glEnable(GL_LINE_SMOOTH);
@@ -162,8 +169,13 @@ void QtStick::restartSticks()
         stick->restart();
 }
 
+// Qt clears the framebuffer to transparent black, and only after a frame has been composed
+// into the window. Where frames are drawn faster than they are composed, or the window's
+// buffers are reused as they were (a busy Wayland compositor), a transparent frame lets the
+// earlier ones show through as trails. Each frame starts from opaque black itself.
 void QtStick::paintGL()
 {
+    glClear(GL_COLOR_BUFFER_BIT);
     startFrame();
     for (const auto &stick : qAsConst(m_sticks))
         stick->paint();
@@ -251,11 +263,12 @@ QString QtStick::openGLRenderer()
     return name;
 }
 
-// Mesa's software renderers and Windows' own OpenGL 1.1, which virtual machines and remote
-// sessions without a graphics driver get.
+// Mesa's software renderers and Windows' own: OpenGL 1.1, and the Basic Render Driver of
+// recent versions, which virtual machines and remote sessions without a graphics driver get.
 bool QtStick::isSoftware(const QString &openGLRenderer)
 {
-    static const char *const software[] = { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic" };
+    static const char *const software[] = { "llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic",
+                                            "Microsoft Basic Render Driver" };
     return std::any_of(std::begin(software), std::end(software), [&](const char *name) {
         return openGLRenderer.contains(QLatin1String(name), Qt::CaseInsensitive);
     });
@@ -266,6 +279,7 @@ QWidget *QtStick::face()
     if (renderer() == OpenGL)
         return this;
     if (!m_raster) {
+        qCInfo(rendererLog, "drawing with Qt's raster painter");
         m_raster = std::make_unique<QtStickRaster>(this);
         createSticks();
         setAnimating(m_animating);

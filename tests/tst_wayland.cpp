@@ -24,6 +24,7 @@ private slots:
     void followsTheOutputs_data();
     void followsTheOutputs();
     void overlayCoversWindows();
+    void overlayFollowsTheOutputs();
     void backgroundStaysBeneath();
     void settingsDialog_data();
     void settingsDialog();
@@ -210,13 +211,41 @@ void tst_Wayland::overlayCoversWindows()
     ChildProgram overlay;
     startOnWayland(overlay, arguments);
     for (const QString &output : { first, second }) {
+        int white = 0;
+        int red = 0;
         QVERIFY2(QTest::qWaitFor([&] {
             const QImage picture = SwayTools::grab(output);
-            return countPixels(picture, isPureWhite) == 0 && countPixels(picture, isRed) > 0;
-        }, generousMs), qPrintable(output));
+            white = countPixels(picture, isPureWhite);
+            red = countPixels(picture, isRed);
+            return white == 0 && red > 0;
+        }, generousMs), qPrintable(QString("%1: %2 white pixels, %3 red").arg(output).arg(white).arg(red)));
     }
     // Layer surfaces are no windows of the desktop's.
     QVERIFY(SwayTools::windowsOf(overlay.process.processId()).isEmpty());
+
+    QVERIFY(SwayTools::type("a"));
+    QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(overlay), QString());
+}
+
+// An output plugged in while the overlay runs is covered too; one unplugged takes its
+// surface along, and the overlay runs on.
+void tst_Wayland::overlayFollowsTheOutputs()
+{
+    const QStringList arguments{ "-layer", "overlay", "-color", "red" };
+    if (!LayerShell::isAvailable()) {
+        QVERIFY(refusesLayers(arguments));
+        return;
+    }
+    ChildProgram overlay;
+    startOnWayland(overlay, arguments);
+    QVERIFY(showsSticks(SwayTools::outputNames().first(), isRed));
+    const QString added = SwayTools::addOutput(QSize(320, 240));
+    QVERIFY(!added.isEmpty());
+    QVERIFY(showsSticks(added, isRed));
+    QVERIFY(SwayTools::unplug(added));
+    QVERIFY(showsSticks(SwayTools::outputNames().first(), isRed));
+    QCOMPARE(overlay.process.state(), QProcess::Running);
 
     QVERIFY(SwayTools::type("a"));
     QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));

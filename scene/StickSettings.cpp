@@ -1,6 +1,9 @@
 #include "StickSettings.h"
 
+#include "platform/FileLock.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <limits>
 
@@ -84,24 +88,35 @@ bool StickSettings::save()
 // QSettings guards a save with a lock file beside the settings and waits for whoever holds
 // it. A save cut off at the wrong moment (power lost, the process killed) can leave that
 // file behind empty, which Qt takes for stale only once it is half a minute old; a lock that
-// names a process that has ended it takes over by itself. A lock that names nobody (empty,
-// unreadable) is taken over at once. A running program keeps the lock it holds locked in
-// the system, so that it cannot be removed meanwhile, and is waited for.
+// names a process that has ended it takes over by itself. A lock that no running process
+// holds and that names nobody (empty, unreadable) is taken over at once. Qt creates its lock
+// empty and holds it, and writes its name in it, a moment later: an empty lock is judged only
+// once it is older than that.
 static void takeOverAbandonedLock(const QString &settingsPath)
 {
+    constexpr qint64 momentMs = 1000;
     const QString lockPath = settingsPath + QStringLiteral(".lock");
-    if (!QFileInfo::exists(lockPath))
-        return;
     QLockFile lock(lockPath);
-    qint64 pid = 0;
-    QString hostName;
-    QString appName;
-    if (lock.getLockInfo(&pid, &hostName, &appName))
+    for (;;) {
+        const QFileInfo file(lockPath);
+        if (!file.exists() || FileLock::isHeld(lockPath))
+            return;
+        qint64 pid = 0;
+        QString hostName;
+        QString appName;
+        if (lock.getLockInfo(&pid, &hostName, &appName))
+            return;
+        const qint64 age = file.lastModified().msecsTo(QDateTime::currentDateTime());
+        if (file.size() == 0 && age >= 0 && age < momentMs) {
+            QThread::msleep(quint64(momentMs - age));
+            continue;
+        }
+        // Qt's own removal opens the file to make sure that nobody holds it; one that this
+        // user may not even read is removed as it stands, since nobody holds it.
+        if (!lock.removeStaleLockFile() && !QFileInfo(lockPath).isReadable())
+            QFile::remove(lockPath);
         return;
-    // Qt's own removal opens the file to make sure that nobody holds it; one that this user
-    // may not even read is removed as it stands.
-    if (!lock.removeStaleLockFile() && !QFileInfo(lockPath).isReadable())
-        QFile::remove(lockPath);
+    }
 }
 
 bool StickSettings::write() const

@@ -6,7 +6,11 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 // Lock files beside a settings file, as saves leave them, and a watch on how often somebody
@@ -36,6 +40,52 @@ inline bool leave(const QString &settingsPath, const QString &kind, QFile::Permi
         file.write(QByteArray::number(endedProcess()) + "\nPellorin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     file.close();
     return file.setPermissions(permissions);
+}
+
+// A lock file held as Qt holds its own, with both of the system's locks, for as long as this
+// object lives; it goes with it. Its content stays empty, as Qt's is for a moment after it
+// takes the lock.
+class Held
+{
+public:
+    Held(const QString &path, mode_t mode)
+        : m_path(QFile::encodeName(path))
+        , m_file(::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600))
+    {
+        struct flock record = {};
+        record.l_type = F_WRLCK;
+        record.l_whence = SEEK_SET;
+        m_held = m_file >= 0 && ::fchmod(m_file, mode) == 0 && ::flock(m_file, LOCK_EX | LOCK_NB) == 0
+            && ::fcntl(m_file, F_SETLK, &record) == 0;
+    }
+    ~Held() { release(); }
+
+    bool isHeld() const { return m_held; }
+    void release()
+    {
+        if (m_file < 0)
+            return;
+        ::unlink(m_path.constData());
+        ::close(m_file);
+        m_file = -1;
+        m_held = false;
+    }
+
+private:
+    QByteArray m_path;
+    int m_file;
+    bool m_held = false;
+};
+
+// Whether the process sleeps between two tries, as a save that waits for a lock does (a
+// pause of the kind QThread::msleep takes).
+inline bool sleepsBetweenTries(qint64 pid)
+{
+    QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!syscall.open(QIODevice::ReadOnly))
+        return false;
+    const int number = syscall.readAll().split(' ').value(0).toInt();
+    return number == SYS_nanosleep || number == SYS_clock_nanosleep;
 }
 
 // How often a file has been opened since the watch began, by any process.

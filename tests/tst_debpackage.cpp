@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unistd.h>
@@ -20,9 +21,14 @@ class tst_DebPackage : public QObject
 
 private slots:
     void lintianAccepts();
+    void dependsOnItsQt();
     void installDrawRemove();
+    void upgrade();
 
 private:
+    // Whether the installed hack draws in a window of the test's.
+    bool hackDraws() const;
+
     XTools m_x;
 };
 
@@ -54,6 +60,91 @@ void tst_DebPackage::lintianAccepts()
     QVERIFY2(!said.contains("W: ") && !said.contains("E: "), said.constData());
 }
 
+// The package built with one Qt asks for that Qt alone, and for Qt's Wayland plugin (and with
+// Qt 5 the layer shell's), which Qt loads at run time.
+void tst_DebPackage::dependsOnItsQt()
+{
+    QByteArray depends;
+    QCOMPARE(run("dpkg-deb", { "--field", PELLORIN_DEB_PACKAGE, "Depends" }, &depends), 0);
+    const bool qt6 = qEnvironmentVariable("PELLORIN_QT_VERSION") == "6";
+    const QList<QByteArray> wanted = qt6 ? QList<QByteArray>{ "libqt6", "qt6-wayland" }
+                                         : QList<QByteArray>{ "libqt5", "qtwayland5", "layer-shell-qt" };
+    const QList<QByteArray> unwanted = qt6 ? QList<QByteArray>{ "libqt5", "qtwayland5" } : QList<QByteArray>{ "libqt6", "qt6-" };
+    for (const QByteArray &name : wanted)
+        QVERIFY2(depends.contains(name), depends.constData());
+    for (const QByteArray &name : unwanted)
+        QVERIFY2(!depends.contains(name), depends.constData());
+}
+
+bool tst_DebPackage::hackDraws() const
+{
+    TestHost host(QSize(200, 150));
+    QProcess hack;
+    hack.start("/usr/libexec/xscreensaver/pellorin", { "-window-id", "0x" + QString::number(host.id(), 16) });
+    const bool drew = hack.waitForStarted() && QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 20; }, generousMs);
+    return host.destroy() && waitForEnd(hack) == QStringLiteral("exit code 0") && drew;
+}
+
+// The files a package installs, as dpkg knows them.
+static QStringList installedFiles()
+{
+    QByteArray listed;
+    run("dpkg", { "-L", "pellorin" }, &listed);
+    QStringList files;
+    for (const QByteArray &line : listed.split('\n')) {
+        if (QFileInfo(QString::fromUtf8(line)).isFile())
+            files << QString::fromUtf8(line);
+    }
+    return files;
+}
+
+// The next release installed over this one: the same build packaged again with a higher
+// version, as apt upgrades it. The hack works before and after, and what is installed is
+// the later package's, to the file.
+void tst_DebPackage::upgrade()
+{
+    if (geteuid() != 0)
+        QSKIP("installing a package needs root");
+    QTemporaryDir later;
+    const QString version = QStringLiteral(PELLORIN_VERSION ".1");
+    QCOMPARE(run("cpack", { "--config", PELLORIN_BUILD_DIR "/CPackConfig.cmake", "-B", later.path(),
+                            "-D", "CPACK_PACKAGE_VERSION=" + version, "-D", "CPACK_DEBIAN_FILE_NAME=later.deb" }),
+             0);
+    const QString laterPackage = later.filePath("later.deb");
+    QVERIFY(QFile::exists(laterPackage));
+
+    const auto remove = qScopeGuard([] { run("apt-get", { "remove", "-y", "-qq", "pellorin" }); });
+    QCOMPARE(run("apt-get", { "install", "-y", "-qq", PELLORIN_DEB_PACKAGE }), 0);
+    QVERIFY(hackDraws());
+    QCOMPARE(run("apt-get", { "install", "-y", "-qq", laterPackage }), 0);
+    QByteArray installed;
+    QCOMPARE(run("dpkg-query", { "--show", "--showformat=${Version}", "pellorin" }, &installed), 0);
+    QCOMPARE(QString::fromUtf8(installed), version);
+    QVERIFY(hackDraws());
+
+    QByteArray contents;
+    QCOMPARE(run("dpkg-deb", { "--fsys-tarfile", laterPackage }, &contents), 0);
+    QProcess list;
+    list.start("tar", { "--list", "--file=-" });
+    list.write(contents);
+    list.closeWriteChannel();
+    QVERIFY(list.waitForFinished(generousMs));
+    QStringList laterFiles;
+    for (const QByteArray &line : list.readAllStandardOutput().split('\n')) {
+        const QString file = QString::fromUtf8(line).mid(1);
+        if (!file.endsWith('/') && !file.isEmpty())
+            laterFiles << file;
+    }
+    QStringList files = installedFiles();
+    files.sort();
+    laterFiles.sort();
+    QCOMPARE(files, laterFiles);
+
+    QCOMPARE(run("apt-get", { "remove", "-y", "-qq", "pellorin" }), 0);
+    for (const QString &file : qAsConst(files))
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file + " is left"));
+}
+
 void tst_DebPackage::installDrawRemove()
 {
     if (geteuid() != 0)
@@ -63,30 +154,15 @@ void tst_DebPackage::installDrawRemove()
 
     const auto remove = qScopeGuard([] { run("apt-get", { "remove", "-y", "-qq", "pellorin" }); });
     QCOMPARE(run("apt-get", { "install", "-y", "-qq", package }), 0);
-    QByteArray listed;
-    QCOMPARE(run("dpkg", { "-L", "pellorin" }, &listed), 0);
-    QStringList files;
-    for (const QByteArray &line : listed.split('\n')) {
-        if (QFileInfo(QString::fromUtf8(line)).isFile())
-            files << QString::fromUtf8(line);
-    }
+    const QStringList files = installedFiles();
     QVERIFY2(files.contains("/usr/libexec/xscreensaver/pellorin"), qPrintable(files.join(' ')));
     QVERIFY2(files.contains("/usr/share/xscreensaver/config/pellorin.xml"), qPrintable(files.join(' ')));
 
-    {
-        TestHost host(QSize(200, 150));
-        QProcess hack;
-        hack.start("/usr/libexec/xscreensaver/pellorin", { "-window-id", "0x" + QString::number(host.id(), 16) });
-        QVERIFY(hack.waitForStarted());
-        int lit = 0;
-        QVERIFY2(QTest::qWaitFor([&] { return (lit = countPixels(m_x.grab(host.id()), isLit)) > 20; }, generousMs),
-                 qPrintable(QString("lit pixels: %1").arg(lit)));
-        QVERIFY(host.destroy());
-        QCOMPARE(waitForEnd(hack), QStringLiteral("exit code 0"));
-    }
+    QVERIFY(hackDraws());
 
-    QCOMPARE(run("dpkg-query", { "--show", "--showformat=${Version}", "pellorin" }, &listed), 0);
-    QCOMPARE(listed, QByteArray(PELLORIN_VERSION));
+    QByteArray installed;
+    QCOMPARE(run("dpkg-query", { "--show", "--showformat=${Version}", "pellorin" }, &installed), 0);
+    QCOMPARE(installed, QByteArray(PELLORIN_VERSION));
     QCOMPARE(run("apt-get", { "remove", "-y", "-qq", "pellorin" }), 0);
     for (const QString &file : files)
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file + " is left"));

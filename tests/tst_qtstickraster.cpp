@@ -27,7 +27,8 @@ private slots:
     void choice();
     void softwareRenderers_data();
     void softwareRenderers();
-    void unknownChoiceIsReported();
+    void drawsAsChosen_data();
+    void drawsAsChosen();
     void faceIsTheRasterView();
     void picturesAgree_data();
     void picturesAgree();
@@ -92,6 +93,7 @@ void tst_QtStickRaster::softwareRenderers_data()
     QTest::newRow("swrast") << "Mesa X11 swrast" << true;
     QTest::newRow("classic swrast") << "Software Rasterizer" << true;
     QTest::newRow("Windows without a driver") << "GDI Generic" << true;
+    QTest::newRow("Windows' Basic Render Driver") << "Microsoft Basic Render Driver" << true;
     QTest::newRow("Intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
     QTest::newRow("AMD") << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)" << false;
     QTest::newRow("NVIDIA") << "NVIDIA GeForce GTX 1080/PCIe/SSE2" << false;
@@ -104,19 +106,46 @@ void tst_QtStickRaster::softwareRenderers()
     QCOMPARE(QtStick::isSoftware(name), software);
 }
 
-// A value the program does not know is said once, and the program draws as it would without.
-void tst_QtStickRaster::unknownChoiceIsReported()
+void tst_QtStickRaster::drawsAsChosen_data()
 {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QByteArray>("drawing");
+    // This machine has no graphics processor: its OpenGL is Mesa's llvmpipe.
+    const QByteArray raster("drawing with Qt's raster painter");
+    QTest::newRow("its own choice") << QString() << QByteArray() << raster;
+    QTest::newRow("raster asked for") << "raster" << QByteArray() << raster;
+    QTest::newRow("OpenGL asked for") << "opengl" << QByteArray() << QByteArray("drawing with OpenGL (llvmpipe");
+    // A value the program does not know is said once, and the program draws as it would without.
+    QTest::newRow("unknown value") << "fastest"
+                                   << QByteArray("Pellorin: PELLORIN_RENDERER=fastest is neither opengl nor raster; "
+                                                 "choosing for this computer")
+                                   << raster;
+}
+
+// Each window of the saver draws as chosen, and says so where asked: the mode tests, which
+// run once as the program chooses and once with OpenGL asked for, test both renderers.
+void tst_QtStickRaster::drawsAsChosen()
+{
+    QFETCH(QString, asked);
+    QFETCH(QByteArray, report);
+    QFETCH(QByteArray, drawing);
+
     ChildProgram saver;
-    saver.setVariable("PELLORIN_RENDERER", "fastest");
+    saver.setVariable("PELLORIN_RENDERER", asked);
+    saver.setVariable("QT_LOGGING_RULES", "pellorin.renderer.info=true");
     saver.start({ "/s" });
     const QList<quint32> windows = saver.waitForWindows(m_x, 2);
     QCOMPARE(windows.size(), 2);
     QVERIFY(ChildProgram::waitForScenes(m_x, windows));
     m_x.key(XTools::keyA);
     QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
-    QCOMPARE(saver.process.readAllStandardError(),
-             QByteArray("Pellorin: PELLORIN_RENDERER=fastest is neither opengl nor raster; choosing for this computer\n"));
+    QList<QByteArray> said = saver.process.readAllStandardError().trimmed().split('\n');
+    if (!report.isEmpty())
+        QCOMPARE(said.takeFirst(), report);
+    QCOMPARE(said.size(), windows.size());
+    for (const QByteArray &line : qAsConst(said))
+        QVERIFY2(line.contains(drawing), line.constData());
 }
 
 void tst_QtStickRaster::faceIsTheRasterView()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -338,7 +339,8 @@ void tst_SettingsFiles::locks_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("userFile");
-    for (const char *lock : { "empty", "unparseable", "unreadable", "naming an ended process", "held by a running process" }) {
+    for (const char *lock : { "empty", "unparseable", "unreadable", "naming an ended process", "held by a running process",
+                              "empty, held by a running process", "unreadable, held by a running process" }) {
         QTest::addRow("%s, beside the program", lock) << lock << false;
         QTest::addRow("%s, the user's own file", lock) << lock << true;
     }
@@ -367,21 +369,33 @@ void tst_SettingsFiles::locks()
 
     const QString lockPath = path + ".lock";
     QLockFile running(lockPath);
+    // A lock that Qt has only just taken is empty; another user's may not be readable.
+    std::unique_ptr<LockFiles::Held> held;
     if (lock == "held by a running process")
         QVERIFY(running.tryLock(0));
+    else if (lock.endsWith(", held by a running process"))
+        held = std::make_unique<LockFiles::Held>(lockPath, lock.startsWith("unreadable") ? 0 : 0666);
     else
         QVERIFY(LockFiles::leave(path, lock, lock == "unreadable" ? QFile::Permissions() : everyone));
+    QVERIFY(!held || held->isHeld());
     LockFiles::OpenCount looks(lockPath);
 
     saver.setVariable("XDG_CONFIG_HOME", configHome.path());
     QElapsedTimer clock;
     clock.start();
     saver.start({ "save", "33" });
-    if (running.isLocked()) {
-        // Our lock, whose file the save reads on each try, keeps it waiting.
-        QVERIFY2(QTest::qWaitFor([&] { return looks.count() >= 3; }, generousMs), "the save tries the lock again and again");
+    if (running.isLocked() || held) {
+        // Our lock keeps the save waiting: it tries again and again, reading the lock each
+        // time where it may, and sleeping between tries.
+        const bool readable = !lock.startsWith("unreadable");
+        QVERIFY2(QTest::qWaitFor([&] {
+            return readable ? looks.count() >= 3 : LockFiles::sleepsBetweenTries(saver.process.processId());
+        }, generousMs), "the save tries the lock again and again");
         QCOMPARE(SettingsFile::read(path), before);
+        QVERIFY(QFile::exists(lockPath));
         running.unlock();
+        if (held)
+            held->release();
         clock.restart();
     }
     QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));

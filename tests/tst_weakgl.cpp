@@ -14,7 +14,8 @@
 // machines offer, or (when PELLORIN_WITHOUT_GLX is set) an X server without GLX, where Qt
 // without its EGL integration cannot make a context at all. Qt's raster painter draws the
 // scene there: every mode shows its sticks, and nothing crashes, whether or not OpenGL was
-// asked for.
+// asked for. Without GLX, Qt as it comes takes its EGL integration by itself, where OpenGL
+// draws the scene when asked for.
 class tst_WeakGL : public QObject
 {
     Q_OBJECT
@@ -49,9 +50,10 @@ static bool withoutGlx()
 void tst_WeakGL::machines()
 {
     QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("openGLDraws");
     QList<QPair<const char *, QStringList>> machines;
     if (withoutGlx()) {
-        machines = { { "no GLX", { "QT_XCB_GL_INTEGRATION=none" } } };
+        machines = { { "no GLX", { "QT_XCB_GL_INTEGRATION=none" } }, { "no GLX, Qt as it comes", {} } };
     } else {
         machines = {
             { "OpenGL 1.1 with its extensions", { "MESA_GL_VERSION_OVERRIDE=1.1", "MESA_EXTENSION_MAX_YEAR=1996" } },
@@ -62,24 +64,35 @@ void tst_WeakGL::machines()
         };
     }
     for (const auto &machine : machines) {
-        QTest::addRow("%s", machine.first) << machine.second;
-        QTest::addRow("%s, OpenGL asked for", machine.first) << machine.second + QStringList{ "PELLORIN_RENDERER=opengl" };
+        const bool openGLDraws = machine.second.isEmpty();
+        QTest::addRow("%s", machine.first) << machine.second << openGLDraws;
+        QTest::addRow("%s, OpenGL asked for", machine.first) << machine.second + QStringList{ "PELLORIN_RENDERER=opengl" }
+                                                             << openGLDraws;
     }
 }
 
-// Only a program that asked for OpenGL hears why it did not get it, once.
+// Only a program that asked for OpenGL and cannot have it hears why, once; each scene
+// draws as that leaves it to.
 static void checkMessages(ChildProgram &program)
 {
     QFETCH(QStringList, environment);
+    QFETCH(bool, openGLDraws);
+    const bool openGLAsked = environment.contains("PELLORIN_RENDERER=opengl");
     const QByteArray messages = program.process.readAllStandardError();
-    QCOMPARE(messages.count(unusable), environment.contains("PELLORIN_RENDERER=opengl") ? 1 : 0);
+    QCOMPARE(messages.count(unusable), openGLAsked && !openGLDraws ? 1 : 0);
+    const QByteArray drawing = openGLAsked && openGLDraws ? "drawing with OpenGL" : "drawing with Qt's raster painter";
+    QVERIFY2(messages.contains(drawing), messages.constData());
 }
 
 void tst_WeakGL::startOn(ChildProgram &program, const QStringList &arguments)
 {
     QFETCH(QStringList, environment);
+    // The test process itself keeps Qt from its EGL integration (see main()); the program
+    // runs on the machine as the row has it.
+    program.setVariable("QT_XCB_GL_INTEGRATION", QString());
     for (const QString &variable : environment)
         program.setVariable(variable.section('=', 0, 0), variable.section('=', 1));
+    program.setVariable("QT_LOGGING_RULES", "pellorin.renderer.info=true");
     program.writeSettings("[General]\nColor=#00ff00\nStick=40\n");
     program.start(arguments);
 }

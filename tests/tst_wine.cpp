@@ -61,12 +61,14 @@ void tst_Wine::cleanupTestCase()
 }
 
 // Under Wine on this machine OpenGL is Mesa's software renderer: the module draws with Qt's
-// raster painter unless told to use OpenGL.
+// raster painter unless told to use OpenGL. Wine draws OpenGL into an X window of its own
+// inside the window it shows, which the painter's windows never have.
 void tst_Wine::renderers()
 {
     QTest::addColumn<QStringList>("environment");
-    QTest::newRow("its own choice, raster") << QStringList();
-    QTest::newRow("OpenGL asked for") << QStringList{ "PELLORIN_RENDERER=opengl" };
+    QTest::addColumn<bool>("openGL");
+    QTest::newRow("its own choice, raster") << QStringList() << false;
+    QTest::newRow("OpenGL asked for") << QStringList{ "PELLORIN_RENDERER=opengl" } << true;
 }
 
 void tst_Wine::useEnvironment(ChildProgram &program, const QStringList &variables)
@@ -103,6 +105,7 @@ QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
 void tst_Wine::saver()
 {
     QFETCH(QStringList, environment);
+    QFETCH(bool, openGL);
 
     // A program to read the clipboard, started first so that the saver covers it.
     QProcess reader;
@@ -135,6 +138,10 @@ void tst_Wine::saver()
     reader.write("destroy\n");
     reader.waitForBytesWritten(generousMs);
     reader.waitForFinished(generousMs);
+
+    // Each window draws as chosen.
+    for (quint32 window : windows)
+        QCOMPARE(!m_x.children(window).isEmpty(), openGL);
 
     m_x.key(XTools::keyA);
     QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));

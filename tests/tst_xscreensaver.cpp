@@ -35,6 +35,26 @@ private:
 
 static const QString user = QStringLiteral("pellorin-test");
 static const QString home = QStringLiteral("/home/pellorin-test");
+// What the daemon's user says of itself, so that one a crashed run left behind is known for ours.
+static const QString mark = QStringLiteral("made by Pellorin's tests");
+
+static bool userIsOurs()
+{
+    QProcess entry;
+    entry.start("getent", { "passwd", user });
+    return entry.waitForFinished(generousMs) && entry.exitCode() == 0
+        && QString::fromLocal8Bit(entry.readAllStandardOutput()).section(':', 4, 4) == mark;
+}
+
+// The daemon leaves helpers of its own running; the user can go once the last one has.
+static bool removeUser()
+{
+    return QTest::qWaitFor([] {
+        QProcess::execute("pkill", { "--signal", "KILL", "-u", user });
+        return QProcess::execute("pgrep", { "-u", user }) != 0;
+    }, generousMs)
+        && QProcess::execute("userdel", { "--remove", user }) == 0 && QProcess::execute("id", { user }) != 0;
+}
 
 int tst_XScreenSaver::asUser(const QStringList &command, QByteArray *output) const
 {
@@ -65,8 +85,10 @@ void tst_XScreenSaver::initTestCase()
     QVERIFY(QFile::exists(m_hack));
     QVERIFY(QFile::exists(m_prefix.filePath("share/xscreensaver/config/pellorin.xml")));
 
+    if (userIsOurs())
+        QVERIFY2(removeUser(), "the user a crashed run left behind goes");
     if (QProcess::execute("id", { user }) != 0) {
-        QCOMPARE(QProcess::execute("useradd", { "--create-home", "--home-dir", home, user }), 0);
+        QCOMPARE(QProcess::execute("useradd", { "--create-home", "--home-dir", home, "--comment", mark, user }), 0);
         m_madeUser = true;
     }
     QFile settings(home + "/.xscreensaver");
@@ -91,15 +113,8 @@ void tst_XScreenSaver::cleanupTestCase()
         if (!m_daemon.waitForFinished(generousMs))
             m_daemon.kill();
     }
-    // The daemon leaves helpers of its own running; the user can go once the last one has.
-    if (m_madeUser) {
-        QVERIFY(QTest::qWaitFor([] {
-            QProcess::execute("pkill", { "--signal", "KILL", "-u", user });
-            return QProcess::execute("pgrep", { "-u", user }) != 0;
-        }, generousMs));
-        QCOMPARE(QProcess::execute("userdel", { "--remove", user }), 0);
-        QVERIFY(QProcess::execute("id", { user }) != 0);
-    }
+    if (m_madeUser)
+        QVERIFY(removeUser());
 }
 
 // Activated, the daemon runs Pellorin, whose sticks show on the screen; deactivated, the

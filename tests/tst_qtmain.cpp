@@ -153,8 +153,9 @@ void tst_QtMain::inputIgnored()
     QVERIFY(!endsSaver([&] { input(m_window); }));
 }
 
-// The framebuffer may carry an alpha channel that is zero where nothing was drawn (here one
-// is asked for: this machine's has none unless asked); the snapshot is opaque all the same.
+// Where the framebuffer carries an alpha channel (here one is asked for: this machine's has
+// none unless asked), each frame is opaque black where nothing was drawn, so that nothing
+// beneath or before it shows through; the snapshot is opaque in every format too.
 void tst_QtMain::snapshot()
 {
     QtMain window;
@@ -165,7 +166,7 @@ void tst_QtMain::snapshot()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, generousMs));
     const QImage drawn = window.picture();
-    QVERIFY2(drawn.hasAlphaChannel() && qAlpha(drawn.pixel(1, 1)) == 0, "the picture is clear where nothing was drawn");
+    QVERIFY2(drawn.hasAlphaChannel() && drawn.pixel(1, 1) == qRgba(0, 0, 0, 255), "the picture is opaque black where nothing was drawn");
 
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -34,7 +34,7 @@ void QtMain::cover(QScreen *screen)
 }
 
 // As QWidget::showFullScreen, but the focus is asked for only where a window may ask.
-void QtMain::showFullScreen()
+void QtMain::showCovering()
 {
     face()->setWindowState(Qt::WindowFullScreen);
     face()->show();
@@ -54,10 +54,10 @@ public:
         for (QScreen *screen : screens)
             add(screen);
         for (const auto &window : qAsConst(m_windows))
-            window->showFullScreen();
+            window->showCovering();
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
             add(screen);
-            m_windows.last()->showFullScreen();
+            m_windows.last()->showCovering();
         });
         connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::remove);
         m_release.setSingleShot(true);
@@ -103,7 +103,7 @@ private:
         if (!DesktopSession::canActivateWindows()) {
             for (const auto &window : qAsConst(m_windows)) {
                 window->face()->hide();
-                window->showFullScreen();
+                window->showCovering();
             }
             return;
         }

@@ -25,7 +25,8 @@ public:
 
     // Puts the window over the screen and keeps it there whatever the screen's geometry.
     void cover(QScreen *screen);
-    void showFullScreen();
+    // Shows the scene full screen over its screen.
+    void showCovering();
     QScreen *coveredScreen() const { return m_screen; }
 
 protected:

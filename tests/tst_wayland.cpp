@@ -166,15 +166,6 @@ void tst_Wayland::followsTheOutputs()
     QCOMPARE(errorsOf(saver), QString());
 }
 
-// A build without the layer shell says so, and ends.
-static bool refusesLayers(const QStringList &arguments)
-{
-    ChildProgram program;
-    startOnWayland(program, arguments);
-    return program.waitForEnd() == QStringLiteral("exit code 1")
-        && errorsOf(program).startsWith("Pellorin: this build cannot draw layer surfaces");
-}
-
 // A white window of another program, for as long as the test needs it.
 class OtherWindow
 {
@@ -194,11 +185,9 @@ private:
 // As an idle daemon starts it: above a full-screen window, on every output, until a key.
 void tst_Wayland::overlayCoversWindows()
 {
+    if (!LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
     const QStringList arguments{ "-layer", "overlay", "-color", "red" };
-    if (!LayerShell::isAvailable()) {
-        QVERIFY(refusesLayers(arguments));
-        return;
-    }
     const QString second = SwayTools::addOutput(QSize(320, 240));
     QVERIFY(!second.isEmpty());
     const QString first = SwayTools::outputNames().first();
@@ -232,11 +221,9 @@ void tst_Wayland::overlayCoversWindows()
 // surface along, and the overlay runs on.
 void tst_Wayland::overlayFollowsTheOutputs()
 {
+    if (!LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
     const QStringList arguments{ "-layer", "overlay", "-color", "red" };
-    if (!LayerShell::isAvailable()) {
-        QVERIFY(refusesLayers(arguments));
-        return;
-    }
     ChildProgram overlay;
     startOnWayland(overlay, arguments);
     QVERIFY(showsSticks(SwayTools::outputNames().first(), isRed));
@@ -256,11 +243,9 @@ void tst_Wayland::overlayFollowsTheOutputs()
 // no key; ended by a signal alone.
 void tst_Wayland::backgroundStaysBeneath()
 {
+    if (!LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
     const QStringList arguments{ "-layer", "background", "-color", "red" };
-    if (!LayerShell::isAvailable()) {
-        QVERIFY(refusesLayers(arguments));
-        return;
-    }
     const QString output = SwayTools::outputNames().first();
     ChildProgram background;
     startOnWayland(background, arguments);
@@ -334,7 +319,7 @@ void tst_Wayland::restsWhileAnOutputAsksNoFrames()
     for (QScreen *screen : QGuiApplication::screens()) {
         windows << QSharedPointer<QtMain>::create();
         windows.last()->cover(screen);
-        windows.last()->showFullScreen();
+        windows.last()->showCovering();
         if (screen->name() == second)
             resting = windows.last().get();
     }

@@ -21,25 +21,27 @@ as_sway_user=()
 [ "$(id -u)" = 0 ] && as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
 # start NAME BACKEND [WAYLAND_DISPLAY]: a sway whose sockets are in $made/NAME, configured by
-# $made/NAME.conf; its IPC socket's path is printed once it answers.
+# $made/NAME.conf; once it is ready, $ipc names its IPC socket. Once it has started, sway
+# runs its configuration's exec, which writes to a fifo that sway itself holds open: a sway
+# that dies before that leaves the fifo with nothing in it.
 start() {
     mkdir -m 700 "$made/$1"
-    [ "$(id -u)" = 0 ] && chown nobody "$made/$1"
+    mkfifo -m 600 "$made/$1.ready"
+    echo "exec echo ready >$made/$1.ready" >>"$made/$1.conf"
+    if [ "$(id -u)" = 0 ]; then
+        chown nobody "$made/$1" "$made/$1.ready"
+    fi
     env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$made/$1" ${3:+WAYLAND_DISPLAY="$3"} \
         WLR_BACKENDS="$2" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        "${as_sway_user[@]}" sway -c "$made/$1.conf" >"$made/$1.log" 2>&1 &
+        "${as_sway_user[@]}" sway -c "$made/$1.conf" 3>"$made/$1.ready" >"$made/$1.log" 2>&1 &
     servers+=($!)
-    # sway says nowhere when it is ready: its IPC socket appears, then answers.
-    for _ in $(seq 600); do
-        kill -0 "${servers[-1]}" 2>/dev/null || break
-        for socket in "$made/$1"/sway-ipc.*.sock; do
-            if [ -S "$socket" ] && [ -S "$made/$1/wayland-1" ] && SWAYSOCK="$socket" swaymsg -t get_outputs >/dev/null 2>&1; then
-                echo "$socket"
-                return 0
-            fi
-        done
-        sleep 0.1
-    done
+    local ready=
+    read -r ready <"$made/$1.ready"
+    local socket=("$made/$1"/sway-ipc.*.sock)
+    ipc=${socket[0]}
+    if [ "$ready" = ready ] && SWAYSOCK="$ipc" swaymsg -t get_outputs >/dev/null 2>&1; then
+        return 0
+    fi
     echo "with-sway.sh: sway ($2) could not start:" >&2
     cat "$made/$1.log" >&2
     exit 1
@@ -54,11 +56,10 @@ cat >"$made/inner.conf" <<'CONF'
 xwayland disable
 for_window [app_id="fillwindow"] floating enable
 CONF
-outer=$(start outer headless) || exit 1
-inner=$(start inner wayland "$made/outer/wayland-1") || exit 1
-
-export PELLORIN_OUTER_SWAYSOCK="$outer"
-export SWAYSOCK="$inner"
+start outer headless
+export PELLORIN_OUTER_SWAYSOCK="$ipc"
+start inner wayland "$made/outer/wayland-1"
+export SWAYSOCK="$ipc"
 export WAYLAND_DISPLAY="$made/inner/wayland-1"
 export QT_QPA_PLATFORM=wayland
 unset DISPLAY

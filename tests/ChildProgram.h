@@ -91,7 +91,18 @@ public:
         return true;
     }
 
-    QString waitForEnd(int boundMs = generousMs) { return ::waitForEnd(process, boundMs); }
+    // A program that ends otherwise than well shows what it said, which stays to be read.
+    QString waitForEnd(int boundMs = generousMs)
+    {
+        const QString end = ::waitForEnd(process, boundMs);
+        if (end != QLatin1String("exit code 0")) {
+            const QProcess::ProcessChannel channel = process.readChannel();
+            process.setReadChannel(QProcess::StandardError);
+            qWarning("%s: %s; it said:\n%s", qPrintable(m_fileName), qPrintable(end), process.peek(1 << 20).constData());
+            process.setReadChannel(channel);
+        }
+        return end;
+    }
 
     // The program runs with the test's environment, but for this variable: set to the
     // value, or removed where the value is null.

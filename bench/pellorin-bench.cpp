@@ -1,11 +1,15 @@
 // What a frame of Pellorin costs, each figure against a floor measured in the same run.
-// Run it on an X display of 1920x1080. --quick is the short run for CI: it measures only
-// what it checks, and fails when the scene allocates while it paints. --wayland, run in the
-// Wayland session of tests/with-sway.sh, measures the saver there.
+// Run it on a local X display of 3840x2160 (the saver's figures are at the screen's size, the
+// others in windows of their own size). --quick is the short run for CI: it measures only
+// what it checks, and fails when the scene allocates while it paints. --raster measures only
+// the raster view against its floor, and how its cost grows. --wayland, run in the Wayland
+// session of tests/with-sway.sh, measures the saver there.
 #include "AllocationCounter.h"
 #include "BareSticks.h"
 #include "BareWidget.h"
+#include "RasterFloor.h"
 #include "scene/QtStick.h"
+#include "scene/QtStickRaster.h"
 #include "tests/Pixels.h"
 #include "tests/ResidentSize.h"
 #include "tests/SwayTools.h"
@@ -17,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -36,16 +42,24 @@ struct Settings
     int frames = 40;
     int paceSeconds = 10;
     int runs = 5;
-    int peerRounds = 3;
-    int peerSeconds = 5;
+    int peerRounds = 7;
+    int peerSeconds = 4;
+    int rasterRounds = 9;
+    int rasterSeconds = 2;
+    // The X server's process, whose work for a program is counted with the program's; 0
+    // where it cannot be found, and then no such figure is measured.
+    qint64 server = 0;
 };
 
+// A figure measured once, or the median of rounds with the lowest and the highest.
 struct Figure
 {
     QString name;
     double value;
     QString what;
     QString goal;
+    double low = qQNaN();
+    double high = qQNaN();
 };
 
 double cpuSeconds()
@@ -59,6 +73,21 @@ double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+Figure spread(const QString &name, const QVector<double> &rounds, const QString &what, const QString &goal = {})
+{
+    const auto [low, high] = std::minmax_element(rounds.begin(), rounds.end());
+    return { name, median(rounds), what, goal, *low, *high };
+}
+
+// Round by round, what the first measure gives against the second.
+QVector<double> ratios(const QVector<double> &measured, const QVector<double> &against)
+{
+    QVector<double> result;
+    for (int i = 0; i < measured.size(); ++i)
+        result << measured.at(i) / qMax(1e-9, against.at(i));
+    return result;
 }
 
 double percentile(QVector<double> values, double fraction)
@@ -82,6 +111,21 @@ protected:
         AllocationCounter::stop();
         allocations += AllocationCounter::count();
         driverAllocations += AllocationCounter::driverCount();
+    }
+};
+
+// Keeps what each frame of the widget it watches repainted.
+class PaintRecorder : public QObject
+{
+public:
+    QVector<QRegion> areas;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas << static_cast<QPaintEvent *>(event)->region();
+        return false;
     }
 };
 
@@ -315,23 +359,19 @@ double processCpuSeconds(qint64 pid)
     return nanoseconds * 1e-9;
 }
 
-void runEventsFor(int seconds)
+void runEventsFor(double seconds)
 {
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-// A program hands its pictures to the X server, which does part of the drawing's work: its
-// share is counted with the program's, over the same time.
-qint64 xServer()
+// CPU per second of a process, and of the X server where one is given: a program hands its
+// pictures to the server, which does part of the drawing's work, and that share is counted
+// with the program's, over the same time.
+double cpuPerSecond(qint64 pid, double seconds, qint64 server = 0)
 {
-    return qEnvironmentVariableIntValue("PELLORIN_XSERVER_PID");
-}
-
-double cpuPerSecond(qint64 pid, int seconds, bool withServer = true)
-{
-    auto spent = [&] { return processCpuSeconds(pid) + (withServer ? processCpuSeconds(xServer()) : 0); };
+    auto spent = [&] { return processCpuSeconds(pid) + (server ? processCpuSeconds(server) : 0); };
     const double before = spent();
     runEventsFor(seconds);
     return (spent() - before) / seconds;
@@ -352,9 +392,9 @@ void hiddenPreview(QList<Figure> &figures)
         runEventsFor(0);
     runEventsFor(1);
     const int seconds = 10;
-    const double visible = cpuPerSecond(preview.processId(), seconds, false);
+    const double visible = cpuPerSecond(preview.processId(), seconds);
     host.command("unmap");
-    const double hidden = cpuPerSecond(preview.processId(), seconds, false);
+    const double hidden = cpuPerSecond(preview.processId(), seconds);
     host.destroy();
     preview.waitForFinished(10000);
     figures << Figure{ "preview_cpu", visible, "CPU per second of a 152x112 preview (s/s)", "" }
@@ -364,7 +404,7 @@ void hiddenPreview(QList<Figure> &figures)
 
 // CPU per second of a program drawing in a host window of the given size, with the X
 // server's share; the environment may add to the program's.
-double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, int seconds,
+double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, const Settings &settings,
                  const QStringList &environment = {})
 {
     XTools x;
@@ -383,7 +423,7 @@ double cpuInHost(const QString &program, const QStringList &arguments, const QSi
     while (x.children(host.id()).isEmpty() && countPixels(x.grab(host.id()), isLit) == 0 && clock.elapsed() < 20000)
         runEventsFor(0);
     runEventsFor(1);
-    const double cpu = cpuPerSecond(process.processId(), seconds);
+    const double cpu = cpuPerSecond(process.processId(), settings.peerSeconds, settings.server);
     process.kill();
     process.waitForFinished(10000);
     return cpu;
@@ -392,7 +432,7 @@ double cpuInHost(const QString &program, const QStringList &arguments, const QSi
 // What a user would run instead: XScreenSaver's gears and hextrail, each in the same host
 // window as Pellorin, at preview size and at full screen. Pellorin draws as it chooses for
 // this machine. The three take turns, and each figure is the median of its turns, so that a
-// busy moment of the machine falls on all alike.
+// busy moment of the machine falls on all alike; the ratio is taken turn by turn.
 void peers(const Settings &settings, QList<Figure> &figures)
 {
     const QString folder = QStringLiteral("/usr/libexec/xscreensaver/");
@@ -406,29 +446,130 @@ void peers(const Settings &settings, QList<Figure> &figures)
         QVector<QVector<double>> turns(programs.size());
         for (int round = 0; round < settings.peerRounds; ++round)
             for (int i = 0; i < programs.size(); ++i)
-                turns[i] << cpuInHost(programs.at(i), { "-window-id", "WINDOW" }, size.second, settings.peerSeconds);
-        const double pellorin = median(turns[0]);
-        const double gears = median(turns[1]);
-        const double hextrail = median(turns[2]);
+                turns[i] << cpuInHost(programs.at(i), { "-window-id", "WINDOW" }, size.second, settings);
+        QVector<double> cheaperPeer;
+        for (int round = 0; round < settings.peerRounds; ++round)
+            cheaperPeer << qMin(turns[1].at(round), turns[2].at(round));
         const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
-        figures << Figure{ "peer_pellorin_" + size.first, pellorin, "CPU per second with the X server's, Pellorin at " + at + " (s/s)", "" }
-                << Figure{ "peer_gears_" + size.first, gears, "the same for XScreenSaver's gears (s/s)", "" }
-                << Figure{ "peer_hextrail_" + size.first, hextrail, "the same for XScreenSaver's hextrail (s/s)", "" }
-                << Figure{ "peer_cpu_ratio_" + size.first, pellorin / qMax(1e-9, qMin(gears, hextrail)),
-                           "Pellorin / the cheaper peer", "<= 0.5" };
+        figures << spread("peer_pellorin_" + size.first, turns[0], "CPU per second with the X server's, Pellorin at " + at + " (s/s)")
+                << spread("peer_gears_" + size.first, turns[1], "the same for XScreenSaver's gears (s/s)")
+                << spread("peer_hextrail_" + size.first, turns[2], "the same for XScreenSaver's hextrail (s/s)")
+                << spread("peer_cpu_ratio_" + size.first, ratios(turns[0], cheaperPeer), "Pellorin / the cheaper peer",
+                          size.first == "full" ? "<= 0.35" : "<= 0.5");
     }
 }
 
 // The two ways of drawing on this machine's OpenGL, both asked for, at full screen.
-void renderers(QList<Figure> &figures)
+void renderers(const Settings &settings, QList<Figure> &figures)
 {
-    const int seconds = 10;
     const QSize full(1920, 1080);
-    const double raster = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, seconds, { "PELLORIN_RENDERER=raster" });
-    const double openGL = cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, seconds, { "PELLORIN_RENDERER=opengl" });
-    figures << Figure{ "raster_cpu", raster, "CPU per second with the X server's, raster painter, 1920x1080 (s/s)", "" }
-            << Figure{ "opengl_cpu", openGL, "the same with OpenGL on this machine's renderer (s/s)", "" }
-            << Figure{ "raster_opengl_ratio", raster / qMax(1e-9, openGL), "raster / OpenGL", "" };
+    QVector<double> raster, openGL;
+    for (int round = 0; round < 3; ++round) {
+        raster << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=raster" });
+        openGL << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=opengl" });
+    }
+    figures << spread("raster_cpu", raster, "CPU per second with the X server's, raster painter, 1920x1080 (s/s)")
+            << spread("opengl_cpu", openGL, "the same with OpenGL on this machine's renderer (s/s)")
+            << spread("raster_opengl_ratio", ratios(raster, openGL), "raster / OpenGL");
+}
+
+// Shows the widget alone and has it draw frames on the frame timer, as the saver does; after
+// a moment to settle, returns the CPU per second of this process with the X server's share.
+double framesFor(QWidget &widget, const std::function<void()> &frame, const Settings &settings)
+{
+    widget.show();
+    widget.raise();
+    if (!QTest::qWaitForWindowExposed(&widget, 10000))
+        std::fprintf(stderr, "note: a window measured was never shown\n");
+    QTimer timer;
+    timer.setInterval(QtStick::frameIntervalMs);
+    QObject::connect(&timer, &QTimer::timeout, frame);
+    timer.start();
+    runEventsFor(0.5);
+    const double cost = cpuPerSecond(QCoreApplication::applicationPid(), settings.rasterSeconds, settings.server);
+    timer.stop();
+    widget.hide();
+    return cost;
+}
+
+// Measures in turn, round after round, so that a busy moment of the machine falls on all
+// alike; the rounds of each measure.
+QVector<QVector<double>> inTurn(int rounds, const QVector<std::function<double()>> &measures)
+{
+    QVector<QVector<double>> result(measures.size());
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < measures.size(); ++i)
+            result[i] << measures.at(i)();
+    return result;
+}
+
+// The scene's raster view, at the top left of the screen, whose frames the benchmark draws:
+// the scene's own frame timer rests.
+QtStickRaster &rasterView(QtStick &scene, const QSize &size)
+{
+    auto *view = static_cast<QtStickRaster *>(scene.face());
+    scene.setAnimating(false);
+    view->setWindowFlags(Qt::FramelessWindowHint);
+    view->setGeometry(QRect(QPoint(0, 0), size));
+    return *view;
+}
+
+double rasterFrames(QtStickRaster &view, const Settings &settings)
+{
+    return framesFor(view, [&] { view.frame(); }, settings);
+}
+
+// The raster view against its floor: a widget of the same size that repaints, on the same
+// timer, what the view repainted in a recorded run, and paints nothing there.
+void rasterFloor(const Settings &settings, QList<Figure> &figures)
+{
+    const QList<QPair<QString, QSize>> sizes = { { "preview", QSize(152, 112) }, { "full", QSize(1920, 1080) } };
+    for (const auto &size : sizes) {
+        QtStick scene;
+        QtStickRaster &view = rasterView(scene, size.second);
+        PaintRecorder recorder;
+        view.installEventFilter(&recorder);
+        rasterFrames(view, settings);
+        view.removeEventFilter(&recorder);
+        RasterFloor floor(recorder.areas);
+        floor.setGeometry(view.geometry());
+        const auto cost = inTurn(settings.rasterRounds, { [&] { return rasterFrames(view, settings); },
+                                                           [&] { return framesFor(floor, [&] { floor.frame(); }, settings); } });
+        double rectangles = 0;
+        for (const QRegion &area : qAsConst(recorder.areas))
+            rectangles += area.rectCount();
+        const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
+        figures << spread("raster_" + size.first, cost[0], "CPU per second with the X server's, raster view at " + at + ", 50 sticks (s/s)")
+                << spread("raster_floor_" + size.first, cost[1], "the same for a widget repainting the same areas, painting nothing (s/s)")
+                << spread("raster_frame_cost_ratio_" + size.first, ratios(cost[0], cost[1]), "raster view / floor", "<= 1.25")
+                << Figure{ "raster_rects_" + size.first, rectangles / qMax(1, recorder.areas.size()), "rectangles repainted per frame", "" };
+    }
+}
+
+// How the raster view's cost grows with the screen (the sticks grow with it) and with the
+// number of sticks. The larger screen needs a screen at least as large.
+void rasterGrowth(const Settings &settings, QList<Figure> &figures)
+{
+    const QSize full(1920, 1080);
+    const QSize uhd(3840, 2160);
+    QtStick fullScene, uhdScene, manyScene;
+    manyScene.setCount(1000);
+    QtStickRaster &fullView = rasterView(fullScene, full);
+    QtStickRaster &uhdView = rasterView(uhdScene, uhd);
+    QtStickRaster &manyView = rasterView(manyScene, full);
+    const bool uhdFits = QGuiApplication::primaryScreen()->geometry().contains(QRect(QPoint(0, 0), uhd));
+    if (!uhdFits)
+        std::fprintf(stderr, "note: the screen is smaller than 3840x2160; the raster view is not measured there\n");
+    QVector<std::function<double()>> measures = { [&] { return rasterFrames(fullView, settings); },
+                                                  [&] { return rasterFrames(manyView, settings); } };
+    if (uhdFits)
+        measures << [&] { return rasterFrames(uhdView, settings); };
+    const auto cost = inTurn(settings.rasterRounds, measures);
+    figures << spread("raster_1000_sticks", cost[1], "CPU per second with the X server's, raster view at 1920x1080, 1000 sticks (s/s)")
+            << spread("raster_sticks_ratio", ratios(cost[1], cost[0]), "1000 sticks / 50 sticks", "<= 20");
+    if (uhdFits)
+        figures << spread("raster_uhd", cost[2], "the same at 3840x2160, 50 sticks (s/s)")
+                << spread("raster_uhd_ratio", ratios(cost[2], cost[0]), "3840x2160 / 1920x1080", "<= 2.2");
 }
 
 // The saver on one 1920x1080 output of a Wayland session, while the output asks for frames
@@ -456,7 +597,7 @@ void sleepingOutput(const Settings &settings, QList<Figure> &figures)
         for (bool frames : { true, false }) {
             SwayTools::setFrames(output, frames);
             runEventsFor(1);
-            (frames ? awake : asleep) << cpuPerSecond(saver.processId(), settings.peerSeconds, false);
+            (frames ? awake : asleep) << cpuPerSecond(saver.processId(), settings.peerSeconds);
         }
     }
     SwayTools::setFrames(output, true);
@@ -470,9 +611,11 @@ void sleepingOutput(const Settings &settings, QList<Figure> &figures)
 void print(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
-    out << QString("%1  %2  %3  %4\n").arg("figure", -20).arg("value", 10).arg("goal", -8).arg("what");
-    for (const Figure &f : figures)
-        out << QString("%1  %2  %3  %4\n").arg(f.name, -20).arg(f.value, 10, 'f', 3).arg(f.goal, -8).arg(f.what);
+    out << QString("%1  %2  %3  %4  %5\n").arg("figure", -24).arg("value", 10).arg("lowest-highest", -17).arg("goal", -8).arg("what");
+    for (const Figure &f : figures) {
+        const QString range = qIsNaN(f.low) ? QString() : QString::number(f.low, 'f', 3) + '-' + QString::number(f.high, 'f', 3);
+        out << QString("%1  %2  %3  %4  %5\n").arg(f.name, -24).arg(f.value, 10, 'f', 3).arg(range, -17).arg(f.goal, -8).arg(f.what);
+    }
     out << "\n";
     for (const Figure &f : figures)
         out << f.name << ' ' << QString::number(f.value, 'g', 6) << '\n';
@@ -490,25 +633,37 @@ int main(int argc, char **argv)
         return allocations == 0 ? 0 : 1;
     }
 
-    const Settings settings;
+    Settings settings;
     if (QCoreApplication::arguments().contains("--wayland")) {
         sleepingOutput(settings, figures);
         print(figures);
         return 0;
     }
 
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen != QSize(1920, 1080))
-        std::fprintf(stderr, "note: the screen is %dx%d, not 1920x1080\n", screen.width(), screen.height());
-
-    frameCost(settings, figures);
-    stickCost(settings, figures);
-    const quint64 allocations = paintAllocations(figures);
-    pacing(settings, figures);
-    processes(settings, figures);
-    hiddenPreview(figures);
-    renderers(figures);
-    peers(settings, figures);
+    settings.server = XTools().serverProcess();
+    if (!settings.server)
+        std::fprintf(stderr, "note: the X server's process is not known (the display is not a local connection, or its "
+                             "socket does not name its peer); the figures that count its share are not measured\n");
+    const bool rasterOnly = QCoreApplication::arguments().contains("--raster");
+    quint64 allocations = 0;
+    if (!rasterOnly) {
+        frameCost(settings, figures);
+        stickCost(settings, figures);
+        allocations = paintAllocations(figures);
+        pacing(settings, figures);
+        processes(settings, figures);
+        hiddenPreview(figures);
+    }
+    if (QtStick::renderer() != QtStick::Raster)
+        std::fprintf(stderr, "note: this computer draws with OpenGL; the raster view is not measured\n");
+    if (settings.server && QtStick::renderer() == QtStick::Raster) {
+        rasterFloor(settings, figures);
+        rasterGrowth(settings, figures);
+    }
+    if (settings.server && !rasterOnly) {
+        renderers(settings, figures);
+        peers(settings, figures);
+    }
     print(figures);
     return allocations == 0 ? 0 : 1;
 }

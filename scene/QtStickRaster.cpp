@@ -42,10 +42,21 @@ void QtStickRaster::frame()
     update(changed);
 }
 
+// A stick's rectangle grown to a coarse grid. The window system is handed each rectangle of
+// a frame's area on its own and the painter clips every fill and stroke to the area, so
+// both cost by the pieces the area is cut into; rectangles on a grid share their edges, and
+// fifty sticks make a few dozen pieces instead of a hundred. The pixels the grid adds cost
+// less than the pieces it saves.
+static QRect onGrid(const QRect &rect)
+{
+    constexpr int grid = 32;
+    const auto down = [](int coordinate) { return coordinate - (coordinate % grid + grid) % grid; };
+    return QRect(QPoint(down(rect.left()), down(rect.top())), QPoint(down(rect.right()) + grid - 1, down(rect.bottom()) + grid - 1));
+}
+
 // Scene coordinates have their origin at the centre and y upwards, and angles turn
 // counter-clockwise; the widget's y runs downwards. The area that changes covers each
-// stick where it was and where it is now in one rectangle: the window system is handed
-// each rectangle of the area on its own, so fewer are cheaper.
+// stick where it was and where it is now in one rectangle: fewer rectangles are cheaper.
 QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
@@ -64,7 +75,7 @@ QRegion QtStickRaster::placeSticks()
         const qreal radians = placed.angle * M_PI / 180.0;
         const QPointF end(std::cos(radians) * placed.halfLength, -std::sin(radians) * placed.halfLength);
         // A smoothed line lights the pixels beside it as well.
-        placed.bounds = QRectF(placed.centre - end, placed.centre + end).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+        placed.bounds = onGrid(QRectF(placed.centre - end, placed.centre + end).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
         changed += placed.bounds.united(was);
     }
     if (!sticks.isEmpty())

@@ -6,10 +6,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace {
 template<typename T>
@@ -37,6 +38,15 @@ XTools::XTools()
 XTools::~XTools()
 {
     xcb_disconnect(m_connection);
+}
+
+qint64 XTools::serverProcess() const
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(xcb_get_file_descriptor(m_connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return 0;
+    return peer.pid;
 }
 
 QList<quint32> XTools::children(quint32 window) const

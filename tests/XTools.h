@@ -16,6 +16,9 @@ public:
 
     // The root window of the first screen.
     quint32 root() const { return m_root; }
+    // The X server's process, where the connection is local and its socket names the
+    // process at its other end; 0 where it does not.
+    qint64 serverProcess() const;
     // Mapped top-level windows whose owner says it is the given process.
     QList<quint32> windowsOf(qint64 pid) const;
     // Mapped top-level windows of the given resource class (WM_CLASS), as Wine names them.

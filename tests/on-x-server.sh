@@ -30,8 +30,6 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
-# The benchmark counts the server's work with the programs'.
-export PELLORIN_XSERVER_PID=$server
 # Settings a user of this machine saved are not the tests' business.
 mkdir "$made/config"
 export XDG_CONFIG_HOME="$made/config"

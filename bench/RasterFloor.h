@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRegion>
+#include <QVector>
+#include <QWidget>
+
+// The floor of a raster frame: repaints, one frame after another, the areas that a run of
+// the raster view repainted, in their order, and paints nothing in them. What is left is what
+// any widget's frame of those areas costs: Qt's backing store and the X server's copy.
+class RasterFloor : public QWidget
+{
+public:
+    explicit RasterFloor(const QVector<QRegion> &areas);
+
+    void frame();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVector<QRegion> m_areas;
+    int m_next = 0;
+};

@@ -41,6 +41,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
 endif()
 set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RepackDebian.cmake)
 set(CPACK_PACKAGE_DESCRIPTION "On a black background, sticks (short lines, black at both ends and coloured
 at the centre) glide between random points of the screen while they spin.
 .

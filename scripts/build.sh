@@ -7,6 +7,7 @@
 #                   included) and UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/source-date.sh
 folder=build
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 usage() {
@@ -16,7 +17,12 @@ usage() {
 [ $# -le 1 ] || usage
 case "${1:-}" in
 --with-windows)
-    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+    # Signed where PELLORIN_SIGN_PKCS12 names a certificate (see the README).
+    signing=()
+    if [ -n "${PELLORIN_SIGN_PKCS12:-}" ]; then
+        signing=(-DPELLORIN_SIGN_PKCS12="$PELLORIN_SIGN_PKCS12" -DPELLORIN_SIGN_TIMESTAMP="${PELLORIN_SIGN_TIMESTAMP:-}")
+    fi
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake "${signing[@]}"
     cmake --build build-windows
     cmake --build build-windows --target package
     options+=(-DPELLORIN_WINDOWS_BUILD="$PWD/build-windows")

@@ -10,6 +10,7 @@ packages=(
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils x11-apps netpbm
     qtwayland5 qt6-wayland liblayershellqtinterface-dev layer-shell-qt sway grim wtype wl-clipboard
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64 nsis
+    git openssl osslsigncode diffoscope-minimal linux-perf
 )
 
 missing=()

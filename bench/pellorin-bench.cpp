@@ -44,6 +44,7 @@ struct Settings
     int runs = 5;
     int peerRounds = 7;
     int peerSeconds = 4;
+    int rendererRounds = 3;
     int rasterRounds = 9;
     int rasterSeconds = 2;
     // The X server's process, whose work for a program is counted with the program's; 0
@@ -464,7 +465,7 @@ void renderers(const Settings &settings, QList<Figure> &figures)
 {
     const QSize full(1920, 1080);
     QVector<double> raster, openGL;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < settings.rendererRounds; ++round) {
         raster << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=raster" });
         openGL << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=opengl" });
     }

@@ -8,11 +8,11 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 commit=${1:-HEAD}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The Windows build finds the static Qt beside the checkout.
+ln -s "$(cd "$here/../shared" && pwd)" "$work/shared"
 for folder in first second-build-folder; do
     git clone -q "$here" "$work/$folder"
     git -C "$work/$folder" checkout -q "$commit"
-    # The Windows build finds the static Qt beside the checkout.
-    ln -s "$(cd "$here/../shared" && pwd)" "$work/shared" 2>/dev/null || true
     (cd "$work/$folder" && bash scripts/release.sh >/dev/null)
 done
 status=0

@@ -2,6 +2,7 @@
 #include "Generous.h"
 #include "Pixels.h"
 #include "SwayTools.h"
+#include "VirtualPointer.h"
 
 #include "app/QtMain.h"
 #include "platform/LayerShell.h"
@@ -23,6 +24,8 @@ private slots:
     void init();
     void followsTheOutputs_data();
     void followsTheOutputs();
+    void endsOnThePointer_data();
+    void endsOnThePointer();
     void overlayCoversWindows();
     void overlayFollowsTheOutputs();
     void backgroundStaysBeneath();
@@ -166,6 +169,45 @@ void tst_Wayland::followsTheOutputs()
     QCOMPARE(errorsOf(saver), QString());
 }
 
+void tst_Wayland::endsOnThePointer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("input");
+    for (const QStringList &arguments : { QStringList{ "/s" }, QStringList{ "-layer", "overlay" } }) {
+        QTest::addRow("%s, a click", qPrintable(arguments.join(' '))) << arguments << "click";
+        QTest::addRow("%s, the twelfth move", qPrintable(arguments.join(' '))) << arguments << "moves";
+    }
+}
+
+// A click ends the saver at once; eleven movements of the mouse are taken for a hand that
+// brushed it, and the twelfth ends it.
+void tst_Wayland::endsOnThePointer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, input);
+    if (arguments.contains("-layer") && !LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
+
+    VirtualPointer pointer;
+    QVERIFY(pointer.isReady());
+    ChildProgram saver;
+    startOnWayland(saver, arguments);
+    QVERIFY(showsSticks(SwayTools::outputNames().first()));
+    if (input == "click") {
+        QVERIFY(pointer.click());
+    } else {
+        for (int move = 0; move < 11; ++move)
+            QVERIFY(pointer.move(3, 2));
+        // The snapshot comes from a saver that has had the eleven movements and runs on.
+        QVERIFY(SwayTools::type("s"));
+        QVERIFY(QTest::qWaitFor([] { return !QImage::fromData(SwayTools::paste("image/png"), "PNG").isNull(); }, generousMs));
+        QCOMPARE(saver.process.state(), QProcess::Running);
+        QVERIFY(pointer.move(3, 2));
+    }
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
 // A white window of another program, for as long as the test needs it.
 class OtherWindow
 {
@@ -240,13 +282,15 @@ void tst_Wayland::overlayFollowsTheOutputs()
 }
 
 // As a locker or a desktop runs it: sticks where no window is, beneath any window, taking
-// no key; ended by a signal alone.
+// no key and no click; ended by a signal alone.
 void tst_Wayland::backgroundStaysBeneath()
 {
     if (!LayerShell::isAvailable())
         QSKIP("built without the layer shell, which tst_hack checks the program says");
     const QStringList arguments{ "-layer", "background", "-color", "red" };
     const QString output = SwayTools::outputNames().first();
+    VirtualPointer pointer;
+    QVERIFY(pointer.isReady());
     ChildProgram background;
     startOnWayland(background, arguments);
     QVERIFY(showsSticks(output, isRed));
@@ -262,9 +306,11 @@ void tst_Wayland::backgroundStaysBeneath()
     for (int frame = 0; frame < 10; ++frame)
         QVERIFY(isWhite());
 
-    const QImage beforeKey = SwayTools::grab(output);
+    const QImage beforeInput = SwayTools::grab(output);
     QVERIFY(SwayTools::type("a"));
-    QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != beforeKey; }, generousMs));
+    QVERIFY(pointer.move(3, 2));
+    QVERIFY(pointer.click());
+    QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != beforeInput; }, generousMs));
     QCOMPARE(background.process.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(background.process.processId()), SIGTERM), 0);

@@ -4,9 +4,10 @@
 #include "QvStick.h"
 
 #include <QCoreApplication>
-#include <QLinearGradient>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QtMath>
 
 #include <cmath>
 
@@ -20,7 +21,6 @@ QtStickRaster::QtStickRaster(QtStick *scene)
     setCursor(scene->cursor());
     setFocusPolicy(scene->focusPolicy());
     setMouseTracking(scene->hasMouseTracking());
-    setPenColor(Qt::black);
 }
 
 QSize QtStickRaster::sizeHint() const
@@ -43,10 +43,8 @@ void QtStickRaster::frame()
 }
 
 // A stick's rectangle grown to a coarse grid. The window system is handed each rectangle of
-// a frame's area on its own and the painter clips every fill and stroke to the area, so
-// both cost by the pieces the area is cut into; rectangles on a grid share their edges, and
-// fifty sticks make a few dozen pieces instead of a hundred. The pixels the grid adds cost
-// less than the pieces it saves.
+// a frame's area on its own, so it costs by the pieces the area is cut into; rectangles on a
+// grid share their edges, and fifty sticks make a few dozen pieces instead of a hundred.
 static QRect onGrid(const QRect &rect)
 {
     constexpr int grid = 32;
@@ -79,42 +77,122 @@ QRegion QtStickRaster::placeSticks()
         changed += placed.bounds.united(was);
     }
     if (!sticks.isEmpty())
-        setPenColor(sticks.first()->color());
+        m_colour = sticks.first()->color().rgb();
     return changed;
 }
 
-// One pen serves every stick of the scene: it is drawn along the unit stick from (-1, 0) to
-// (1, 0), which each stick's transformation turns, stretches and places. Cosmetic, it stays
-// one device pixel wide however it is stretched, as an OpenGL line does. The stick's colour
-// has no alpha on the screen.
-void QtStickRaster::setPenColor(const QColor &color)
+// Visits the pixels that a line one pixel wide from a to b covers in part, smoothed as two
+// pixels across each step along it, with the share of the pixel covered and how far along
+// the line (0 to 1) it lies. Computed from the line alone, so that drawing and erasing a
+// line visit the same pixels.
+template<typename Visit>
+static void visitSmoothLine(QPointF a, QPointF b, Visit visit)
 {
-    const QColor opaque = QColor::fromRgb(color.rgb());
-    if (opaque == m_penColor)
-        return;
-    m_penColor = opaque;
-    QLinearGradient gradient(-1, 0, 1, 0);
-    gradient.setColorAt(0, Qt::black);
-    gradient.setColorAt(0.5, opaque);
-    gradient.setColorAt(1, Qt::black);
-    m_pen = QPen(QBrush(gradient), 1, Qt::SolidLine, Qt::FlatCap);
-    m_pen.setCosmetic(true);
+    const bool steep = qAbs(b.y() - a.y()) > qAbs(b.x() - a.x());
+    if (steep) {
+        a = a.transposed();
+        b = b.transposed();
+    }
+    if (a.x() > b.x())
+        std::swap(a, b);
+    const qreal run = b.x() - a.x();
+    const qreal slope = run > 0 ? (b.y() - a.y()) / run : 0;
+    for (int column = qCeil(a.x() - 0.5); column <= qFloor(b.x() - 0.5); ++column) {
+        const qreal along = column + 0.5 - a.x();
+        const qreal across = a.y() + slope * along - 0.5;
+        const int row = qFloor(across);
+        const qreal share = across - row;
+        const qreal t = run > 0 ? along / run : 0.5;
+        visit(steep ? QPoint(row, column) : QPoint(column, row), 1 - share, t);
+        visit(steep ? QPoint(row + 1, column) : QPoint(column, row + 1), share, t);
+    }
 }
 
+// Visits the pixels of the canvas that the stick covers in part, within the clip.
+template<typename Visit>
+static void visitStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, QPointF centre, qreal angle,
+                       qreal halfLength, Visit visit)
+{
+    const qreal radians = angle * M_PI / 180.0;
+    const QPointF end(std::cos(radians) * halfLength, -std::sin(radians) * halfLength);
+    const QLineF line = toCanvas.map(QLineF(centre - end, centre + end));
+    uchar *const pixels = canvas.bits();
+    const qsizetype stride = canvas.bytesPerLine();
+    visitSmoothLine(line.p1(), line.p2(), [&](QPoint pixel, qreal share, qreal t) {
+        if (clip.contains(pixel))
+            visit(reinterpret_cast<QRgb *>(pixels + pixel.y() * stride)[pixel.x()], share, t);
+    });
+}
+
+// Black at both ends and the colour at the centre, blended over what is there by the share
+// of each pixel the stick covers.
+void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
+{
+    const QRgb colour = m_colour;
+    visitStick(canvas, clip, toCanvas, stick.centre, stick.angle, stick.halfLength, [colour](QRgb &there, qreal share, qreal t) {
+        const int light = int(256 * share * (1 - qAbs(2 * t - 1)));
+        const int dark = int(256 * (1 - share));
+        const auto mix = [&](int shift) {
+            return ((((colour >> shift) & 0xff) * light + ((there >> shift) & 0xff) * dark) >> 8) << shift;
+        };
+        there = 0xff000000 | mix(16) | mix(8) | mix(0);
+    });
+}
+
+void QtStickRaster::eraseStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
+{
+    visitStick(canvas, clip, toCanvas, stick.centre, stick.angle, stick.halfLength,
+               [](QRgb &there, qreal, qreal) { there = 0xff000000; });
+}
+
+// The image the painter draws into, where it is one whose pixels this view can write: the
+// window's backing store as a rule.
+static QImage *canvasOf(QPainter &painter)
+{
+    QPaintDevice *device = painter.paintEngine()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    const bool opaque32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+        || format == QImage::Format_ARGB32;
+    return opaque32 && painter.deviceTransform().type() <= QTransform::TxScale ? image : nullptr;
+}
+
+// A frame erases the sticks it drew last, pixel by pixel, where the window kept them, and
+// draws the sticks anew: only the pixels of the sticks are touched, not the area around
+// them. Where the picture kept is not known to be the last one drawn (the first frame, a
+// new size, a picture taken of the view), the area is filled black first.
 void QtStickRaster::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_pen);
-    for (const Placed &stick : qAsConst(m_placed)) {
-        if (!event->region().intersects(stick.bounds))
-            continue;
-        painter.setTransform(QTransform::fromTranslate(stick.centre.x(), stick.centre.y())
-                                 .rotate(-stick.angle)
-                                 .scale(stick.halfLength, 1));
-        painter.drawLine(QLineF(-1, 0, 1, 0));
+    QImage scratch;
+    QImage *canvas = canvasOf(painter);
+    QTransform toCanvas = painter.deviceTransform();
+    if (!canvas) {
+        const qreal ratio = devicePixelRatioF();
+        scratch = QImage(event->rect().size() * ratio, QImage::Format_RGB32);
+        canvas = &scratch;
+        toCanvas = QTransform::fromTranslate(-event->rect().x(), -event->rect().y()) * QTransform::fromScale(ratio, ratio);
     }
+    const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
+    const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
+    if (canvas != &scratch && kept == m_kept) {
+        for (const Placed &stick : qAsConst(m_drawn))
+            eraseStick(*canvas, clip, toCanvas, stick);
+    } else if (canvas == &scratch) {
+        scratch.fill(Qt::black);
+    } else {
+        painter.fillRect(event->rect(), Qt::black);
+    }
+    for (const Placed &stick : qAsConst(m_placed))
+        drawStick(*canvas, clip, toCanvas, stick);
+    if (canvas == &scratch) {
+        painter.drawImage(event->rect(), scratch);
+        return;
+    }
+    m_kept = kept;
+    m_drawn = m_placed;
 }
 
 // The sticks take their sizes from the scene's, and start again as they do in OpenGL. The
@@ -125,6 +203,14 @@ void QtStickRaster::resizeEvent(QResizeEvent *event)
     m_scene->resize(size());
     m_scene->restartSticks();
     m_placed.clear();
+    m_kept = Kept();
+}
+
+// Another widget may have drawn where this one was hidden.
+void QtStickRaster::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_kept = Kept();
 }
 
 void QtStickRaster::keyPressEvent(QKeyEvent *event)

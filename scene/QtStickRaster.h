@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPen>
+#include <QTransform>
 #include <QVector>
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QtStick;
 // its angle, black at both ends and in its colour at the centre, on black, as the OpenGL
 // picture shows it. The scene keeps the sticks, their motion and the clock, and runs the
 // frames; this widget takes the user's input on to the scene. A frame repaints only where
-// sticks were and where they are now.
+// sticks were and where they are now, and there touches only the pixels of the sticks.
 class QtStickRaster : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -45,11 +46,26 @@ private:
         QRect bounds;
     };
 
+    // Where the last frame was drawn: an image of the window's, at that size, through that
+    // transformation. While it stays the same, the window keeps the last frame's pixels.
+    struct Kept
+    {
+        const uchar *pixels = nullptr;
+        QSize size;
+        QTransform toCanvas;
+        bool operator==(const Kept &other) const
+        {
+            return pixels == other.pixels && size == other.size && toCanvas == other.toCanvas;
+        }
+    };
+
     QRegion placeSticks();
-    void setPenColor(const QColor &color);
+    void drawStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const;
+    void eraseStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const;
 
     QtStick *m_scene;
     QVector<Placed> m_placed;
-    QColor m_penColor;
-    QPen m_pen;
+    QVector<Placed> m_drawn;
+    Kept m_kept;
+    QRgb m_colour = 0xff000000;
 };

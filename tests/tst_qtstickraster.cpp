@@ -32,6 +32,7 @@ private slots:
     void faceIsTheRasterView();
     void picturesAgree_data();
     void picturesAgree();
+    void framesLeaveNoTrace_data();
     void framesLeaveNoTrace();
     void followsCountAndColour();
     void resizeRestartsSticks();
@@ -296,26 +297,63 @@ void tst_QtStickRaster::picturesAgree()
     }
 }
 
-// A frame repaints only where sticks were and are: what the screen shows then is what a
-// whole new picture of the same frame shows, with nothing left behind.
+void tst_QtStickRaster::framesLeaveNoTrace_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("frames") << QString();
+    QTest::newRow("fewer sticks, another colour") << "fewer";
+    QTest::newRow("more sticks") << "more";
+    QTest::newRow("a new size") << "resize";
+    QTest::newRow("inside another widget") << "inside";
+}
+
+// A frame erases what the last one drew and draws anew, touching only the sticks' pixels:
+// what the screen shows then is what a whole new picture of the same frame shows, with
+// nothing left behind, also after the sticks or the view changed between two frames, and
+// where the view is a part of another window.
 void tst_QtStickRaster::framesLeaveNoTrace()
 {
+    QFETCH(QString, change);
+
+    QWidget holder;
     TestScene scene;
     scene.setCount(30);
     QWidget *view = scene.face();
-    view->setWindowFlags(Qt::FramelessWindowHint);
-    view->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view, generousMs));
-    QVERIFY(QTest::qWaitFor([&] { return scene.time() > 2000; }, generousMs));
+    QWidget *window = view;
+    // The first screen is 320x240.
+    QSize size = QSize(320, 240) / view->devicePixelRatioF();
+    if (change == "inside") {
+        view->setParent(&holder);
+        size -= QSize(40, 30);
+        view->setGeometry(QRect(QPoint(17, 11), size));
+        window = &holder;
+    }
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    window->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window, generousMs));
+    QVERIFY(QTest::qWaitFor([&] { return scene.time() > 1500; }, generousMs));
+
+    if (change == "fewer") {
+        scene.setColor(QColor(0, 255, 0));
+        scene.setCount(5);
+    } else if (change == "more") {
+        scene.setCount(60);
+    } else if (change == "resize") {
+        view->resize(size - QSize(40, 30));
+    }
+    const qint64 changedAt = scene.time();
+    QVERIFY(QTest::qWaitFor([&] { return scene.time() > changedAt + 1500; }, generousMs));
 
     scene.setAnimating(false);
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
     QImage whole;
     QVERIFY(QTest::qWaitFor([&] {
         whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        return m_x.grab(view->winId()) == whole;
+        return m_x.grabScreen(shown) == whole;
     }, generousMs));
-    QVERIFY(countPixels(whole, isLit) > 100);
+    QVERIFY(countPixels(whole, isLit) > 20 || countPixels(whole, isGreen) > 20);
 }
 
 // A new count or colour shows at the next frame.

@@ -67,13 +67,12 @@ QRegion QtStickRaster::placeSticks()
         const QvStick &stick = *sticks.at(i);
         Placed &placed = m_placed[i];
         const QRect was = placed.bounds;
-        placed.centre = origin + QPointF(stick.position().x(), -stick.position().y());
-        placed.angle = m_scene->time() * stick.spin();
-        placed.halfLength = stick.halfLength();
-        const qreal radians = placed.angle * M_PI / 180.0;
-        const QPointF end(std::cos(radians) * placed.halfLength, -std::sin(radians) * placed.halfLength);
+        const QPointF centre = origin + QPointF(stick.position().x(), -stick.position().y());
+        const qreal radians = m_scene->time() * stick.spin() * M_PI / 180.0;
+        const QPointF end(std::cos(radians) * stick.halfLength(), -std::sin(radians) * stick.halfLength());
+        placed.ends = QLineF(centre - end, centre + end);
         // A smoothed line lights the pixels beside it as well.
-        placed.bounds = onGrid(QRectF(placed.centre - end, placed.centre + end).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
+        placed.bounds = onGrid(QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
         changed += placed.bounds.united(was);
     }
     if (!sticks.isEmpty())
@@ -110,12 +109,9 @@ static void visitSmoothLine(QPointF a, QPointF b, Visit visit)
 
 // Visits the pixels of the canvas that the stick covers in part, within the clip.
 template<typename Visit>
-static void visitStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, QPointF centre, qreal angle,
-                       qreal halfLength, Visit visit)
+static void visitStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const QLineF &ends, Visit visit)
 {
-    const qreal radians = angle * M_PI / 180.0;
-    const QPointF end(std::cos(radians) * halfLength, -std::sin(radians) * halfLength);
-    const QLineF line = toCanvas.map(QLineF(centre - end, centre + end));
+    const QLineF line = toCanvas.map(ends);
     uchar *const pixels = canvas.bits();
     const qsizetype stride = canvas.bytesPerLine();
     visitSmoothLine(line.p1(), line.p2(), [&](QPoint pixel, qreal share, qreal t) {
@@ -129,7 +125,7 @@ static void visitStick(QImage &canvas, const QRect &clip, const QTransform &toCa
 void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
 {
     const QRgb colour = m_colour;
-    visitStick(canvas, clip, toCanvas, stick.centre, stick.angle, stick.halfLength, [colour](QRgb &there, qreal share, qreal t) {
+    visitStick(canvas, clip, toCanvas, stick.ends, [colour](QRgb &there, qreal share, qreal t) {
         const int light = int(256 * share * (1 - qAbs(2 * t - 1)));
         const int dark = int(256 * (1 - share));
         const auto mix = [&](int shift) {
@@ -141,8 +137,7 @@ void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QTransfor
 
 void QtStickRaster::eraseStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
 {
-    visitStick(canvas, clip, toCanvas, stick.centre, stick.angle, stick.halfLength,
-               [](QRgb &there, qreal, qreal) { there = 0xff000000; });
+    visitStick(canvas, clip, toCanvas, stick.ends, [](QRgb &there, qreal, qreal) { there = 0xff000000; });
 }
 
 // The image the painter draws into, where it is one whose pixels this view can write: the
@@ -177,11 +172,11 @@ void QtStickRaster::paintEvent(QPaintEvent *event)
     }
     const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
     const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
-    if (canvas != &scratch && kept == m_kept) {
+    if (canvas == &scratch) {
+        scratch.fill(Qt::black);
+    } else if (kept == m_kept) {
         for (const Placed &stick : qAsConst(m_drawn))
             eraseStick(*canvas, clip, toCanvas, stick);
-    } else if (canvas == &scratch) {
-        scratch.fill(Qt::black);
     } else {
         painter.fillRect(event->rect(), Qt::black);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QTransform>
 #include <QVector>
 #include <QWidget>
@@ -40,9 +41,7 @@ private:
     // A stick as one frame shows it, in this widget's coordinates.
     struct Placed
     {
-        QPointF centre;
-        qreal angle;
-        qreal halfLength;
+        QLineF ends;
         QRect bounds;
     };
 

@@ -305,12 +305,14 @@ void tst_QtStickRaster::framesLeaveNoTrace_data()
     QTest::newRow("more sticks") << "more";
     QTest::newRow("a new size") << "resize";
     QTest::newRow("inside another widget") << "inside";
+    QTest::newRow("inside another widget, larger") << "inside, larger";
+    QTest::newRow("inside another widget, hidden and shown again") << "inside, hidden";
 }
 
 // A frame erases what the last one drew and draws anew, touching only the sticks' pixels:
 // what the screen shows then is what a whole new picture of the same frame shows, with
 // nothing left behind, also after the sticks or the view changed between two frames, and
-// where the view is a part of another window.
+// where the view is a part of another window, which draws where the view is not.
 void tst_QtStickRaster::framesLeaveNoTrace()
 {
     QFETCH(QString, change);
@@ -322,7 +324,7 @@ void tst_QtStickRaster::framesLeaveNoTrace()
     QWidget *window = view;
     // The first screen is 320x240.
     QSize size = QSize(320, 240) / view->devicePixelRatioF();
-    if (change == "inside") {
+    if (change.startsWith("inside")) {
         view->setParent(&holder);
         size -= QSize(40, 30);
         view->setGeometry(QRect(QPoint(17, 11), size));
@@ -341,6 +343,18 @@ void tst_QtStickRaster::framesLeaveNoTrace()
         scene.setCount(60);
     } else if (change == "resize") {
         view->resize(size - QSize(40, 30));
+    } else if (change == "inside, larger") {
+        view->resize(size + QSize(20, 15));
+    } else if (change == "inside, hidden") {
+        // Hidden, the view leaves its place to the window's background.
+        const QRect place(view->mapToGlobal(QPoint()) * view->devicePixelRatioF(), view->size() * view->devicePixelRatioF());
+        view->hide();
+        QVERIFY(QTest::qWaitFor([&] {
+            const QImage background = m_x.grabScreen(place);
+            return countPixels(background, [&](QRgb p) { return p == background.pixel(0, 0) && p != qRgb(0, 0, 0); })
+                == background.width() * background.height();
+        }, generousMs));
+        view->show();
     }
     const qint64 changedAt = scene.time();
     QVERIFY(QTest::qWaitFor([&] { return scene.time() > changedAt + 1500; }, generousMs));

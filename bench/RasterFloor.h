@@ -4,14 +4,16 @@
 #include <QVector>
 #include <QWidget>
 
-// The floor of a raster frame: repaints, one frame after another, the areas that a run of
+// The floor of a raster frame: repaints, one frame after another, the areas that a round of
 // the raster view repainted, in their order, and paints nothing in them. What is left is what
 // any widget's frame of those areas costs: Qt's backing store and the X server's copy.
 class RasterFloor : public QWidget
 {
 public:
-    explicit RasterFloor(const QVector<QRegion> &areas);
+    RasterFloor();
 
+    // The areas to repaint from the next frame on, from the first.
+    void replay(const QVector<QRegion> &areas);
     void frame();
 
 protected:

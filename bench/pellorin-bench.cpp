@@ -521,7 +521,9 @@ double rasterFrames(QtStickRaster &view, const Settings &settings)
 }
 
 // The raster view against its floor: a widget of the same size that repaints, on the same
-// timer, what the view repainted in a recorded run, and paints nothing there.
+// timer, what the view repainted in the round just before, and paints nothing there. The
+// sticks start on a line through the centre and spread over the screen in the first seconds,
+// so only the areas of the same moment of the run make a floor for a round.
 void rasterFloor(const Settings &settings, QList<Figure> &figures)
 {
     const QList<QPair<QString, QSize>> sizes = { { "preview", QSize(152, 112) }, { "full", QSize(1920, 1080) } };
@@ -530,20 +532,26 @@ void rasterFloor(const Settings &settings, QList<Figure> &figures)
         QtStickRaster &view = rasterView(scene, size.second);
         PaintRecorder recorder;
         view.installEventFilter(&recorder);
-        rasterFrames(view, settings);
-        view.removeEventFilter(&recorder);
-        RasterFloor floor(recorder.areas);
+        RasterFloor floor;
         floor.setGeometry(view.geometry());
-        const auto cost = inTurn(settings.rasterRounds, { [&] { return rasterFrames(view, settings); },
-                                                           [&] { return framesFor(floor, [&] { floor.frame(); }, settings); } });
         double rectangles = 0;
-        for (const QRegion &area : qAsConst(recorder.areas))
-            rectangles += area.rectCount();
+        int frames = 0;
+        const auto cost = inTurn(settings.rasterRounds, {
+            [&] {
+                recorder.areas.clear();
+                const double cost = rasterFrames(view, settings);
+                for (const QRegion &area : qAsConst(recorder.areas))
+                    rectangles += area.rectCount();
+                frames += recorder.areas.size();
+                floor.replay(recorder.areas);
+                return cost;
+            },
+            [&] { return framesFor(floor, [&] { floor.frame(); }, settings); } });
         const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
         figures << spread("raster_" + size.first, cost[0], "CPU per second with the X server's, raster view at " + at + ", 50 sticks (s/s)")
                 << spread("raster_floor_" + size.first, cost[1], "the same for a widget repainting the same areas, painting nothing (s/s)")
                 << spread("raster_frame_cost_ratio_" + size.first, ratios(cost[0], cost[1]), "raster view / floor", "<= 1.25")
-                << Figure{ "raster_rects_" + size.first, rectangles / qMax(1, recorder.areas.size()), "rectangles repainted per frame", "" };
+                << Figure{ "raster_rects_" + size.first, rectangles / qMax(1, frames), "rectangles repainted per frame", "" };
     }
 }
 

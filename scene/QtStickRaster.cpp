@@ -3,6 +3,7 @@
 #include "QtStick.h"
 #include "QvStick.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPaintEngine>
@@ -81,53 +82,80 @@ QRegion QtStickRaster::placeSticks()
 }
 
 // Visits the pixels that a line one pixel wide from a to b covers in part, smoothed as two
-// pixels across each step along it, with the share of the pixel covered and how far along
-// the line (0 to 1) it lies. Computed from the line alone, so that drawing and erasing a
-// line visit the same pixels.
+// pixels across each step along it, with the share of the pixel covered and the line's
+// brightness there (none at both ends, full at the centre), both in 256ths. Only the steps
+// that can reach the clip are taken, and what lies outside it is left out. Each step is
+// computed from the line and its column alone, in whole numbers with 16 bits of fraction:
+// drawing and erasing a line, in whatever pieces, visit the same pixels with the same shares.
 template<typename Visit>
-static void visitSmoothLine(QPointF a, QPointF b, Visit visit)
+static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
 {
     const bool steep = qAbs(b.y() - a.y()) > qAbs(b.x() - a.x());
     if (steep) {
         a = a.transposed();
         b = b.transposed();
+        clip = clip.transposed();
     }
     if (a.x() > b.x())
         std::swap(a, b);
     const qreal run = b.x() - a.x();
     const qreal slope = run > 0 ? (b.y() - a.y()) / run : 0;
-    for (int column = qCeil(a.x() - 0.5); column <= qFloor(b.x() - 0.5); ++column) {
-        const qreal along = column + 0.5 - a.x();
-        const qreal across = a.y() + slope * along - 0.5;
-        const int row = qFloor(across);
-        const qreal share = across - row;
-        const qreal t = run > 0 ? along / run : 0.5;
-        visit(steep ? QPoint(row, column) : QPoint(column, row), 1 - share, t);
-        visit(steep ? QPoint(row + 1, column) : QPoint(column, row + 1), share, t);
+    int first = qMax(qCeil(a.x() - 0.5), clip.left());
+    int last = qMin(qFloor(b.x() - 0.5), clip.right());
+    if (slope != 0) {
+        // The columns where the line crosses the clip's first and last rows, a column wider;
+        // bounded before they become integers, as a line that is almost level crosses far off.
+        const auto columnAt = [&](qreal row) { return a.x() - 0.5 + (row + 0.5 - a.y()) / slope; };
+        const qreal top = columnAt(clip.top() - 1);
+        const qreal bottom = columnAt(clip.bottom() + 1);
+        first = int(qBound<qreal>(first, std::floor(qMin(top, bottom)) - 1, last + 1));
+        last = int(qBound<qreal>(first - 1, std::ceil(qMax(top, bottom)) + 1, last));
+    }
+    const auto inside = [&clip](int column, int row) {
+        return column >= clip.left() && column <= clip.right() && row >= clip.top() && row <= clip.bottom();
+    };
+    constexpr int fraction = 16;
+    constexpr qint64 one = qint64(1) << fraction;
+    const int start = qCeil(a.x() - 0.5);
+    const qreal startAlong = start + 0.5 - a.x();
+    const qint64 startAcross = qRound64((a.y() + slope * startAlong - 0.5) * one);
+    const qint64 acrossStep = qRound64(slope * one);
+    // How far from the centre, in halves of the line: 0 at the centre, 1 at the ends.
+    const qreal perHalf = run > 0 ? 2 / run : 0;
+    const qint64 startOffCentre = qRound64((startAlong - run / 2) * perHalf * one);
+    const qint64 offCentreStep = qRound64(perHalf * one);
+    for (int column = first; column <= last; ++column) {
+        const qint64 steps = column - start;
+        const qint64 across = startAcross + acrossStep * steps;
+        const int row = int(across >> fraction);
+        const int below = int((across & (one - 1)) >> (fraction - 8));
+        const int brightness = 256 - int(qMin(qAbs(startOffCentre + offCentreStep * steps), one) >> (fraction - 8));
+        if (inside(column, row))
+            visit(steep ? QPoint(row, column) : QPoint(column, row), 256 - below, brightness);
+        if (inside(column, row + 1))
+            visit(steep ? QPoint(row + 1, column) : QPoint(column, row + 1), below, brightness);
     }
 }
 
-// Visits the pixels of the canvas that the stick covers in part, within the clip.
+// Visits the pixels of the canvas that the line covers in part, within the clip.
 template<typename Visit>
-static void visitStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const QLineF &ends, Visit visit)
+static void visitStick(QImage &canvas, const QRect &clip, const QLineF &ends, Visit visit)
 {
-    const QLineF line = toCanvas.map(ends);
     uchar *const pixels = canvas.bits();
     const qsizetype stride = canvas.bytesPerLine();
-    visitSmoothLine(line.p1(), line.p2(), [&](QPoint pixel, qreal share, qreal t) {
-        if (clip.contains(pixel))
-            visit(reinterpret_cast<QRgb *>(pixels + pixel.y() * stride)[pixel.x()], share, t);
+    visitSmoothLine(ends.p1(), ends.p2(), clip, [&](QPoint pixel, int share, int brightness) {
+        visit(reinterpret_cast<QRgb *>(pixels + pixel.y() * stride)[pixel.x()], share, brightness);
     });
 }
 
 // Black at both ends and the colour at the centre, blended over what is there by the share
 // of each pixel the stick covers.
-void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
+void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const
 {
     const QRgb colour = m_colour;
-    visitStick(canvas, clip, toCanvas, stick.ends, [colour](QRgb &there, qreal share, qreal t) {
-        const int light = int(256 * share * (1 - qAbs(2 * t - 1)));
-        const int dark = int(256 * (1 - share));
+    visitStick(canvas, clip, ends, [colour](QRgb &there, int share, int brightness) {
+        const int light = share * brightness >> 8;
+        const int dark = 256 - share;
         const auto mix = [&](int shift) {
             return ((((colour >> shift) & 0xff) * light + ((there >> shift) & 0xff) * dark) >> 8) << shift;
         };
@@ -135,17 +163,36 @@ void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QTransfor
     });
 }
 
-void QtStickRaster::eraseStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const
+// Erases the sticks drawn last and draws this frame's, band after band of the image's rows.
+// A stick's rows lie a page apart in a large image: erasing brings them into the processor's
+// caches, and its table of pages, for the drawing that follows, where erasing every stick
+// first would have pushed them out again.
+void QtStickRaster::eraseAndDraw(QImage &canvas, const QRect &clip) const
 {
-    visitStick(canvas, clip, toCanvas, stick.ends, [](QRgb &there, qreal, qreal) { there = 0xff000000; });
+    constexpr int band = 32;
+    const auto meets = [](const QRect &bounds, const QRect &rows) {
+        return bounds.top() <= rows.bottom() && bounds.bottom() >= rows.top();
+    };
+    for (int top = clip.top(); top <= clip.bottom(); top += band) {
+        const QRect rows = QRect(clip.left(), top, clip.width(), band) & clip;
+        for (const Placed &stick : m_drawn) {
+            if (meets(stick.bounds, rows))
+                visitStick(canvas, rows, stick.ends, [](QRgb &there, int, int) { there = 0xff000000; });
+        }
+        for (const Placed &stick : m_drawing) {
+            if (meets(stick.bounds, rows))
+                drawStick(canvas, rows, stick.ends);
+        }
+    }
 }
 
-// The image the painter draws into, where it is one whose pixels this view can write: the
-// window's backing store as a rule.
-static QImage *canvasOf(QPainter &painter)
+// The window's image, where the painter draws into it and this view can write its pixels.
+// A picture taken of the view (grab(), which copies it to the clipboard) is painted into an
+// image of its own, which must neither be taken for the window's nor be written over.
+static QImage *windowImage(QPainter &painter, QBackingStore *store)
 {
     QPaintDevice *device = painter.paintEngine()->paintDevice();
-    if (device->devType() != QInternal::Image)
+    if (!store || device != store->paintDevice() || device->devType() != QInternal::Image)
         return nullptr;
     auto *image = static_cast<QImage *>(device);
     const QImage::Format format = image->format();
@@ -162,7 +209,7 @@ void QtStickRaster::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     QImage scratch;
-    QImage *canvas = canvasOf(painter);
+    QImage *canvas = windowImage(painter, backingStore());
     QTransform toCanvas = painter.deviceTransform();
     if (!canvas) {
         const qreal ratio = devicePixelRatioF();
@@ -172,22 +219,23 @@ void QtStickRaster::paintEvent(QPaintEvent *event)
     }
     const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
     const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
+    m_drawing.clear();
+    for (const Placed &stick : qAsConst(m_placed))
+        m_drawing.append({ toCanvas.map(stick.ends), toCanvas.mapRect(stick.bounds) });
     if (canvas == &scratch) {
         scratch.fill(Qt::black);
-    } else if (kept == m_kept) {
-        for (const Placed &stick : qAsConst(m_drawn))
-            eraseStick(*canvas, clip, toCanvas, stick);
-    } else {
-        painter.fillRect(event->rect(), Qt::black);
-    }
-    for (const Placed &stick : qAsConst(m_placed))
-        drawStick(*canvas, clip, toCanvas, stick);
-    if (canvas == &scratch) {
+        for (const Placed &stick : qAsConst(m_drawing))
+            drawStick(scratch, clip, stick.ends);
         painter.drawImage(event->rect(), scratch);
         return;
     }
+    if (kept != m_kept) {
+        painter.fillRect(event->rect(), Qt::black);
+        m_drawn.clear();
+    }
+    eraseAndDraw(*canvas, clip);
     m_kept = kept;
-    m_drawn = m_placed;
+    std::swap(m_drawn, m_drawing);
 }
 
 // The sticks take their sizes from the scene's, and start again as they do in OpenGL. The

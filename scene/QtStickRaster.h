@@ -56,15 +56,18 @@ private:
         {
             return pixels == other.pixels && size == other.size && toCanvas == other.toCanvas;
         }
+        bool operator!=(const Kept &other) const { return !(*this == other); }
     };
 
     QRegion placeSticks();
-    void drawStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const;
-    void eraseStick(QImage &canvas, const QRect &clip, const QTransform &toCanvas, const Placed &stick) const;
+    void eraseAndDraw(QImage &canvas, const QRect &clip) const;
+    void drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const;
 
     QtStick *m_scene;
     QVector<Placed> m_placed;
+    // The sticks of the last frame and of this one, in the image's pixels.
     QVector<Placed> m_drawn;
+    QVector<Placed> m_drawing;
     Kept m_kept;
     QRgb m_colour = 0xff000000;
 };

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 
 QtStickRaster::QtStickRaster(QtStick *scene)
@@ -43,14 +46,62 @@ void QtStickRaster::frame()
     update(changed);
 }
 
-// A stick's rectangle grown to a coarse grid. The window system is handed each rectangle of
-// a frame's area on its own, so it costs by the pieces the area is cut into; rectangles on a
-// grid share their edges, and fifty sticks make a few dozen pieces instead of a hundred.
+// A frame's area is made of cells of a coarse grid. The window system is handed each
+// rectangle of a frame's area on its own, so it costs by the pieces the area is cut into;
+// rectangles on a grid share their edges, and make fewer pieces.
+constexpr int grid = 32;
+
+// A stick's rectangle grown to the grid.
 static QRect onGrid(const QRect &rect)
 {
-    constexpr int grid = 32;
     const auto down = [](int coordinate) { return coordinate - (coordinate % grid + grid) % grid; };
     return QRect(QPoint(down(rect.left()), down(rect.top())), QPoint(down(rect.right()) + grid - 1, down(rect.bottom()) + grid - 1));
+}
+
+// The union of rectangles on the grid, within an area at the origin, from a map of the cells
+// they cover: each row of cells cut into its runs of covered cells, and a row whose runs are
+// those of the row above joined to it, as Qt's union would make it. Uniting the rectangles
+// one by one copies the growing region at each step.
+static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
+{
+    const int columns = (within.right() + grid) / grid;
+    const int rows = (within.bottom() + grid) / grid;
+    std::vector<bool> covered(size_t(qMax(0, columns * rows)));
+    for (const QRect &rect : rects) {
+        const QRect inside = rect & within;
+        for (int row = inside.top() / grid; !inside.isEmpty() && row <= inside.bottom() / grid; ++row)
+            for (int column = inside.left() / grid; column <= inside.right() / grid; ++column)
+                covered[size_t(row * columns + column)] = true;
+    }
+    QVector<QRect> pieces;
+    QVector<QRect> runs;
+    QVector<QRect> runsAbove;
+    int firstAbove = 0;
+    for (int row = 0; row < rows; ++row) {
+        runs.clear();
+        for (int column = 0; column < columns; ++column) {
+            if (!covered[size_t(row * columns + column)])
+                continue;
+            const int start = column;
+            while (column + 1 < columns && covered[size_t(row * columns + column + 1)])
+                ++column;
+            runs << (QRect(start * grid, row * grid, (column - start + 1) * grid, grid) & within);
+        }
+        const auto sameColumns = [](const QRect &one, const QRect &other) {
+            return one.left() == other.left() && one.right() == other.right();
+        };
+        if (!runs.isEmpty() && std::equal(runs.begin(), runs.end(), runsAbove.begin(), runsAbove.end(), sameColumns)) {
+            for (int i = firstAbove; i < pieces.size(); ++i)
+                pieces[i].setBottom(runs.first().bottom());
+        } else {
+            firstAbove = pieces.size();
+            pieces << runs;
+        }
+        runsAbove = runs;
+    }
+    QRegion area;
+    area.setRects(pieces.constData(), pieces.size());
+    return area;
 }
 
 // Scene coordinates have their origin at the centre and y upwards, and angles turn
@@ -60,9 +111,9 @@ QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
     const QPointF origin(width() * 0.5, height() * 0.5);
-    QRegion changed;
+    QVector<QRect> changed;
     for (int i = sticks.size(); i < m_placed.size(); ++i)
-        changed += m_placed.at(i).bounds;
+        changed << m_placed.at(i).bounds;
     m_placed.resize(sticks.size());
     for (int i = 0; i < sticks.size(); ++i) {
         const QvStick &stick = *sticks.at(i);
@@ -74,11 +125,11 @@ QRegion QtStickRaster::placeSticks()
         placed.ends = QLineF(centre - end, centre + end);
         // A smoothed line lights the pixels beside it as well.
         placed.bounds = onGrid(QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
-        changed += placed.bounds.united(was);
+        changed << placed.bounds.united(was);
     }
     if (!sticks.isEmpty())
         m_colour = sticks.first()->color().rgb();
-    return changed;
+    return unionOnGrid(changed, rect());
 }
 
 // Visits the pixels that a line one pixel wide from a to b covers in part, smoothed as two

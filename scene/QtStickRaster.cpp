@@ -255,7 +255,8 @@ static QImage *windowImage(QPainter &painter, QBackingStore *store)
 // A frame erases the sticks it drew last, pixel by pixel, where the window kept them, and
 // draws the sticks anew: only the pixels of the sticks are touched, not the area around
 // them. Where the picture kept is not known to be the last one drawn (the first frame, a
-// new size, a picture taken of the view), the area is filled black first.
+// new size, another buffer of a Wayland compositor), the area is filled black first. A
+// picture taken of the view is drawn whole, into an image of its own.
 void QtStickRaster::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);

@@ -75,7 +75,7 @@ static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
     }
     QVector<QRect> pieces;
     QVector<QRect> runs;
-    QVector<QRect> runsAbove;
+    // The pieces from here on are the runs of the row above.
     int firstAbove = 0;
     for (int row = 0; row < rows; ++row) {
         runs.clear();
@@ -90,14 +90,13 @@ static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
         const auto sameColumns = [](const QRect &one, const QRect &other) {
             return one.left() == other.left() && one.right() == other.right();
         };
-        if (!runs.isEmpty() && std::equal(runs.begin(), runs.end(), runsAbove.begin(), runsAbove.end(), sameColumns)) {
+        if (!runs.isEmpty() && std::equal(runs.begin(), runs.end(), pieces.begin() + firstAbove, pieces.end(), sameColumns)) {
             for (int i = firstAbove; i < pieces.size(); ++i)
                 pieces[i].setBottom(runs.first().bottom());
         } else {
             firstAbove = pieces.size();
             pieces << runs;
         }
-        runsAbove = runs;
     }
     QRegion area;
     area.setRects(pieces.constData(), pieces.size());

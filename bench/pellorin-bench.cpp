@@ -42,9 +42,12 @@ struct Settings
     int frames = 40;
     int paceSeconds = 10;
     int runs = 5;
-    int peerRounds = 7;
+    int peerRounds = 9;
+    int peerStartSeconds = 2;
     int peerSeconds = 4;
-    int rendererRounds = 3;
+    int rendererRounds = 7;
+    int hiddenRounds = 5;
+    int hiddenSeconds = 8;
     int rasterRounds = 9;
     int rasterSeconds = 2;
     // The X server's process, whose work for a program is counted with the program's; 0
@@ -168,25 +171,35 @@ FrameCost costPerFrame(QOpenGLWidget &widget, int frames)
     return { (cpuSeconds() - start) / frames, wall.nsecsElapsed() * 1e-9 / frames };
 }
 
-// Medians of rounds that take turns, so that a noisy moment hits every widget alike. The
-// widget measured is raised first: a window that others cover costs the X server less.
-QVector<FrameCost> alternate(const QVector<QOpenGLWidget *> &widgets, const Settings &settings)
+// Rounds that take turns, so that a noisy moment hits every widget alike: each widget's CPU
+// and wall time per frame, round by round. The widget measured is raised first: a window that
+// others cover costs the X server less.
+struct RoundCosts
 {
-    QVector<QVector<double>> cpu(widgets.size());
-    QVector<QVector<double>> wall(widgets.size());
+    QVector<double> cpu;
+    QVector<double> wall;
+};
+
+QVector<RoundCosts> alternate(const QVector<QOpenGLWidget *> &widgets, const Settings &settings)
+{
+    QVector<RoundCosts> result(widgets.size());
     for (int round = 0; round < settings.rounds; ++round) {
         for (int i = 0; i < widgets.size(); ++i) {
             widgets[i]->raise();
             costPerFrame(*widgets[i], 3);
             const FrameCost cost = costPerFrame(*widgets[i], settings.frames);
-            cpu[i].append(cost.cpu);
-            wall[i].append(cost.wall);
+            result[i].cpu << cost.cpu;
+            result[i].wall << cost.wall;
         }
     }
-    QVector<FrameCost> result;
-    for (int i = 0; i < widgets.size(); ++i)
-        result.append({ median(cpu[i]), median(wall[i]) });
     return result;
+}
+
+QVector<double> scaled(QVector<double> values, double factor)
+{
+    for (double &value : values)
+        value *= factor;
+    return values;
 }
 
 // The scene measured draws only the frames asked of it: left to its own frame timer, it
@@ -199,11 +212,20 @@ void frameCost(const Settings &settings, QList<Figure> &figures)
     showAt(scene, full);
     showAt(bare, full);
     scene.setAnimating(false);
-    const QVector<FrameCost> cost = alternate({ &scene, &bare }, settings);
-    figures << Figure{ "frame_ms", cost[0].cpu * 1e3, "CPU per frame, 1920x1080, 50 sticks (ms)", "" }
-            << Figure{ "frame_wall_ms", cost[0].wall * 1e3, "wall time per frame drawn back to back (ms)", "" }
-            << Figure{ "frame_baseline_ms", cost[1].cpu * 1e3, "CPU per frame, bare widget, same format and frame end (ms)", "" }
-            << Figure{ "frame_cost_ratio", cost[0].cpu / cost[1].cpu, "scene / bare", "<= 1.05" };
+    const QVector<RoundCosts> cost = alternate({ &scene, &bare }, settings);
+    figures << spread("frame_ms", scaled(cost[0].cpu, 1e3), "CPU per frame, 1920x1080, 50 sticks (ms)")
+            << spread("frame_wall_ms", scaled(cost[0].wall, 1e3), "wall time per frame drawn back to back (ms)")
+            << spread("frame_baseline_ms", scaled(cost[1].cpu, 1e3), "CPU per frame, bare widget, same format and frame end (ms)")
+            << spread("frame_cost_ratio", ratios(cost[0].cpu, cost[1].cpu), "scene / bare", "<= 1.05");
+}
+
+// Per stick, round by round: what a thousand sticks add to a frame of none, over a thousand.
+QVector<double> perStick(const RoundCosts &many, const RoundCosts &none)
+{
+    QVector<double> result;
+    for (int round = 0; round < many.cpu.size(); ++round)
+        result << (many.cpu.at(round) - none.cpu.at(round)) / 1000;
+    return result;
 }
 
 void stickCost(const Settings &settings, QList<Figure> &figures)
@@ -219,12 +241,12 @@ void stickCost(const Settings &settings, QList<Figure> &figures)
     none.setCount(0);
     many.setAnimating(false);
     none.setAnimating(false);
-    const QVector<FrameCost> cost = alternate({ &many, &none, &bareMany, &bareNone }, settings);
-    const double perStick = (cost[0].cpu - cost[1].cpu) / 1000;
-    const double barePerStick = (cost[2].cpu - cost[3].cpu) / 1000;
-    figures << Figure{ "stick_us", perStick * 1e6, "CPU per stick per frame (us)", "" }
-            << Figure{ "stick_baseline_us", barePerStick * 1e6, "the same GL calls in a bare loop (us)", "" }
-            << Figure{ "stick_cost_ratio", perStick / barePerStick, "scene / bare loop", "<= 1.1" };
+    const QVector<RoundCosts> cost = alternate({ &many, &none, &bareMany, &bareNone }, settings);
+    const QVector<double> scene = perStick(cost[0], cost[1]);
+    const QVector<double> bareLoop = perStick(cost[2], cost[3]);
+    figures << spread("stick_us", scaled(scene, 1e6), "CPU per stick per frame (us)")
+            << spread("stick_baseline_us", scaled(bareLoop, 1e6), "the same GL calls in a bare loop (us)")
+            << spread("stick_cost_ratio", ratios(scene, bareLoop), "scene / bare loop", "<= 1.1");
 }
 
 quint64 paintAllocations(QList<Figure> &figures)
@@ -378,9 +400,11 @@ double cpuPerSecond(qint64 pid, double seconds, qint64 server = 0)
     return (spent() - before) / seconds;
 }
 
-// A preview in a 152x112 pane, measured while the pane shows and while it is unmapped: the
-// program's own work, since the server has nothing to show of a pane that is not there.
-void hiddenPreview(QList<Figure> &figures)
+// A preview in a 152x112 pane, measured while the pane shows and while it is unmapped, in
+// alternating turns: the program's own work, since the server has nothing to show of a pane
+// that is not there. A hidden preview costs a thousandth of a second per second, in which a
+// few wakes more or less show: its turns are longer than the others'.
+void hiddenPreview(const Settings &settings, QList<Figure> &figures)
 {
     XTools x;
     TestHost host(QSize(152, 112));
@@ -391,39 +415,40 @@ void hiddenPreview(QList<Figure> &figures)
     clock.start();
     while (x.children(host.id()).isEmpty() && clock.elapsed() < 20000)
         runEventsFor(0);
-    runEventsFor(1);
-    const int seconds = 10;
-    const double visible = cpuPerSecond(preview.processId(), seconds);
-    host.command("unmap");
-    const double hidden = cpuPerSecond(preview.processId(), seconds);
+    QVector<double> shown, hidden;
+    for (int round = 0; round < settings.hiddenRounds; ++round) {
+        for (bool showing : { true, false }) {
+            host.command(showing ? "map" : "unmap");
+            runEventsFor(1);
+            (showing ? shown : hidden) << cpuPerSecond(preview.processId(), settings.hiddenSeconds);
+        }
+    }
     host.destroy();
     preview.waitForFinished(10000);
-    figures << Figure{ "preview_cpu", visible, "CPU per second of a 152x112 preview (s/s)", "" }
-            << Figure{ "hidden_cpu", hidden, "the same with its pane unmapped (s/s)", "<= 0.005" }
-            << Figure{ "hidden_cpu_ratio", visible > 0 ? hidden / visible : 0, "hidden / shown", "" };
+    figures << spread("preview_cpu", shown, "CPU per second of a 152x112 preview (s/s)")
+            << spread("hidden_cpu", hidden, "the same with its pane unmapped (s/s)", "<= 0.005")
+            << spread("hidden_cpu_ratio", ratios(hidden, shown), "hidden / shown");
 }
 
 // CPU per second of a program drawing in a host window of the given size, with the X
-// server's share; the environment may add to the program's.
-double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, const Settings &settings,
-                 const QStringList &environment = {})
+// server's share, from the same moment of every program's run: what a program costs changes
+// over its first seconds (hextrail's trail grows and costs more each second, Pellorin's sticks
+// spread from a line), so measuring from when it first showed would measure another stretch
+// of each run.
+double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, const Settings &settings)
 {
     XTools x;
     TestHost host(size);
     QProcess process;
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    for (const QString &variable : environment)
-        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    process.setProcessEnvironment(variables);
     QStringList withWindow = arguments;
     withWindow.replaceInStrings("WINDOW", "0x" + QString::number(host.id(), 16));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     process.start(program, withWindow);
     process.waitForStarted();
-    QElapsedTimer clock;
-    clock.start();
-    while (x.children(host.id()).isEmpty() && countPixels(x.grab(host.id()), isLit) == 0 && clock.elapsed() < 20000)
+    while (x.children(host.id()).isEmpty() && countPixels(x.grab(host.id()), isLit) == 0 && sinceStart.elapsed() < 20000)
         runEventsFor(0);
-    runEventsFor(1);
+    runEventsFor(qMax(0.0, settings.peerStartSeconds - sinceStart.elapsed() * 1e-3));
     const double cpu = cpuPerSecond(process.processId(), settings.peerSeconds, settings.server);
     process.kill();
     process.waitForFinished(10000);
@@ -460,37 +485,35 @@ void peers(const Settings &settings, QList<Figure> &figures)
     }
 }
 
-// The two ways of drawing on this machine's OpenGL, both asked for, at full screen.
-void renderers(const Settings &settings, QList<Figure> &figures)
+struct Rate
 {
-    const QSize full(1920, 1080);
-    QVector<double> raster, openGL;
-    for (int round = 0; round < settings.rendererRounds; ++round) {
-        raster << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=raster" });
-        openGL << cpuInHost(PELLORIN_PROGRAM, { "-window-id", "WINDOW" }, full, settings, { "PELLORIN_RENDERER=opengl" });
-    }
-    figures << spread("raster_cpu", raster, "CPU per second with the X server's, raster painter, 1920x1080 (s/s)")
-            << spread("opengl_cpu", openGL, "the same with OpenGL on this machine's renderer (s/s)")
-            << spread("raster_opengl_ratio", ratios(raster, openGL), "raster / OpenGL");
-}
+    double cpu;
+    double frames;
+};
 
 // Shows the widget alone and has it draw frames on the frame timer, as the saver does; after
-// a moment to settle, returns the CPU per second of this process with the X server's share.
-double framesFor(QWidget &widget, const std::function<void()> &frame, const Settings &settings)
+// a moment to settle, returns the CPU per second of this process with the X server's share,
+// and the frames painted per second.
+Rate framesFor(QWidget &widget, const std::function<void()> &frame, const Settings &settings)
 {
     widget.show();
     widget.raise();
     if (!QTest::qWaitForWindowExposed(&widget, 10000))
         std::fprintf(stderr, "note: a window measured was never shown\n");
+    PaintRecorder paints;
+    widget.installEventFilter(&paints);
     QTimer timer;
     timer.setInterval(QtStick::frameIntervalMs);
     QObject::connect(&timer, &QTimer::timeout, frame);
     timer.start();
     runEventsFor(0.5);
+    paints.areas.clear();
     const double cost = cpuPerSecond(QCoreApplication::applicationPid(), settings.rasterSeconds, settings.server);
+    const double frames = paints.areas.size() / double(settings.rasterSeconds);
     timer.stop();
+    widget.removeEventFilter(&paints);
     widget.hide();
-    return cost;
+    return { cost, frames };
 }
 
 // Measures in turn, round after round, so that a busy moment of the machine falls on all
@@ -517,7 +540,7 @@ QtStickRaster &rasterView(QtStick &scene, const QSize &size)
 
 double rasterFrames(QtStickRaster &view, const Settings &settings)
 {
-    return framesFor(view, [&] { view.frame(); }, settings);
+    return framesFor(view, [&] { view.frame(); }, settings).cpu;
 }
 
 // The raster view against its floor: a widget of the same size that repaints, on the same
@@ -546,7 +569,7 @@ void rasterFloor(const Settings &settings, QList<Figure> &figures)
                 floor.replay(recorder.areas);
                 return cost;
             },
-            [&] { return framesFor(floor, [&] { floor.frame(); }, settings); } });
+            [&] { return framesFor(floor, [&] { floor.frame(); }, settings).cpu; } });
         const QString at = QString("%1x%2").arg(size.second.width()).arg(size.second.height());
         figures << spread("raster_" + size.first, cost[0], "CPU per second with the X server's, raster view at " + at + ", 50 sticks (s/s)")
                 << spread("raster_floor_" + size.first, cost[1], "the same for a widget repainting the same areas, painting nothing (s/s)")
@@ -579,6 +602,28 @@ void rasterGrowth(const Settings &settings, QList<Figure> &figures)
     if (uhdFits)
         figures << spread("raster_uhd", cost[2], "the same at 3840x2160, 50 sticks (s/s)")
                 << spread("raster_uhd_ratio", ratios(cost[2], cost[0]), "3840x2160 / 1920x1080", "<= 2.2");
+}
+
+// The two ways of drawing at full screen on this machine, each drawing its frames on the frame
+// timer as the saver does, per frame: OpenGL on a software renderer cannot keep the pace there
+// and takes what the processors give, so what it costs per second says more about the machine
+// than about a frame.
+void renderers(const Settings &settings, QList<Figure> &figures)
+{
+    const QSize full(1920, 1080);
+    QtStick rasterScene;
+    QtStickRaster &raster = rasterView(rasterScene, full);
+    QtStick openGL;
+    openGL.setAnimating(false);
+    openGL.setWindowFlags(Qt::FramelessWindowHint);
+    openGL.setGeometry(raster.geometry());
+    auto perFrame = [](const Rate &rate) { return rate.cpu / qMax(1e-9, rate.frames); };
+    const auto cost = inTurn(settings.rendererRounds, {
+        [&] { return perFrame(framesFor(raster, [&] { raster.frame(); }, settings)); },
+        [&] { return perFrame(framesFor(openGL, [&] { openGL.update(); }, settings)); } });
+    figures << spread("raster_frame_ms", scaled(cost[0], 1e3), "CPU per frame with the X server's, raster view at 1920x1080 (ms)")
+            << spread("opengl_frame_ms", scaled(cost[1], 1e3), "the same for the scene drawn with OpenGL (ms)")
+            << spread("raster_opengl_ratio", ratios(cost[0], cost[1]), "raster / OpenGL");
 }
 
 // The saver on one 1920x1080 output of a Wayland session, while the output asks for frames
@@ -661,18 +706,18 @@ int main(int argc, char **argv)
         allocations = paintAllocations(figures);
         pacing(settings, figures);
         processes(settings, figures);
-        hiddenPreview(figures);
+        hiddenPreview(settings, figures);
     }
     if (QtStick::renderer() != QtStick::Raster)
         std::fprintf(stderr, "note: this computer draws with OpenGL; the raster view is not measured\n");
     if (settings.server && QtStick::renderer() == QtStick::Raster) {
         rasterFloor(settings, figures);
         rasterGrowth(settings, figures);
+        if (!rasterOnly)
+            renderers(settings, figures);
     }
-    if (settings.server && !rasterOnly) {
-        renderers(settings, figures);
+    if (settings.server && !rasterOnly)
         peers(settings, figures);
-    }
     print(figures);
     return allocations == 0 ? 0 : 1;
 }

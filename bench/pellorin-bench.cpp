@@ -48,8 +48,8 @@ struct Settings
     int rendererRounds = 7;
     int hiddenRounds = 5;
     int hiddenSeconds = 8;
-    int rasterRounds = 9;
-    int rasterSeconds = 2;
+    int rasterRounds = 15;
+    int rasterSeconds = 3;
     // The X server's process, whose work for a program is counted with the program's; 0
     // where it cannot be found, and then no such figure is measured.
     qint64 server = 0;

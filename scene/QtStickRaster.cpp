@@ -58,6 +58,27 @@ static QRect onGrid(const QRect &rect)
     return QRect(QPoint(down(rect.left()), down(rect.top())), QPoint(down(rect.right()) + grid - 1, down(rect.bottom()) + grid - 1));
 }
 
+// The cells of the grid around a smoothed line, row of cells by row: where a slanted stick
+// crosses a row it covers a few of its box's cells, and the window system is handed, and
+// copies, only those. The pixels the line lights lie within two of it.
+static void addCellsAlong(const QLineF &line, QVector<QRect> &cells)
+{
+    const QRectF box = QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2);
+    const auto xAt = [&line](qreal y) {
+        return line.x1() + qBound<qreal>(0, (y - line.y1()) / line.dy(), 1) * line.dx();
+    };
+    for (int top = qFloor(box.top() / grid) * grid; top <= box.bottom(); top += grid) {
+        QRectF across(QPointF(box.left(), top), QPointF(box.right(), top + grid - 1));
+        if (line.dy() != 0) {
+            const qreal one = xAt(top - 2);
+            const qreal other = xAt(top + grid + 2);
+            across.setLeft(qMin(one, other) - 2);
+            across.setRight(qMax(one, other) + 2);
+        }
+        cells << onGrid(across.toAlignedRect());
+    }
+}
+
 // The union of rectangles on the grid, within an area at the origin, from a map of the cells
 // they cover: each row of cells cut into its runs of covered cells, and a row whose runs are
 // those of the row above joined to it, as Qt's union would make it. Uniting the rectangles
@@ -104,27 +125,28 @@ static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
 }
 
 // Scene coordinates have their origin at the centre and y upwards, and angles turn
-// counter-clockwise; the widget's y runs downwards. The area that changes covers each
-// stick where it was and where it is now in one rectangle: fewer rectangles are cheaper.
+// counter-clockwise; the widget's y runs downwards. The area that changes covers the cells
+// of the grid around each stick where it was and where it is now.
 QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
     const QPointF origin(width() * 0.5, height() * 0.5);
     QVector<QRect> changed;
     for (int i = sticks.size(); i < m_placed.size(); ++i)
-        changed << m_placed.at(i).bounds;
+        addCellsAlong(m_placed.at(i).ends, changed);
     m_placed.resize(sticks.size());
     for (int i = 0; i < sticks.size(); ++i) {
         const QvStick &stick = *sticks.at(i);
         Placed &placed = m_placed[i];
-        const QRect was = placed.bounds;
+        if (!placed.bounds.isNull())
+            addCellsAlong(placed.ends, changed);
         const QPointF centre = origin + QPointF(stick.position().x(), -stick.position().y());
         const qreal radians = m_scene->time() * stick.spin() * M_PI / 180.0;
         const QPointF end(std::cos(radians) * stick.halfLength(), -std::sin(radians) * stick.halfLength());
         placed.ends = QLineF(centre - end, centre + end);
         // A smoothed line lights the pixels beside it as well.
         placed.bounds = onGrid(QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
-        changed << placed.bounds.united(was);
+        addCellsAlong(placed.ends, changed);
     }
     if (!sticks.isEmpty())
         m_colour = sticks.first()->color().rgb();

@@ -34,6 +34,7 @@ private slots:
     void picturesAgree();
     void framesLeaveNoTrace_data();
     void framesLeaveNoTrace();
+    void everyFrameReachesTheScreen();
     void followsCountAndColour();
     void resizeRestartsSticks();
     void inputReachesTheScene_data();
@@ -368,6 +369,35 @@ void tst_QtStickRaster::framesLeaveNoTrace()
         return m_x.grabScreen(shown) == whole;
     }, generousMs));
     QVERIFY(countPixels(whole, isLit) > 20 || countPixels(whole, isGreen) > 20);
+}
+
+// A frame hands the window system only the cells of the grid that its sticks cross, and
+// every pixel it changed must lie in them: one left out would stay on the screen as it was.
+// Each frame, once shown, is on the screen as a whole new picture of it shows it.
+void tst_QtStickRaster::everyFrameReachesTheScreen()
+{
+    TestScene scene;
+    scene.setCount(60);
+    auto *view = qobject_cast<QtStickRaster *>(scene.face());
+    QVERIFY(view);
+    view->setWindowFlags(Qt::FramelessWindowHint);
+    view->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view, generousMs));
+    QVERIFY(QTest::qWaitFor([&] { return scene.time() > 1000; }, generousMs));
+    scene.setAnimating(false);
+
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
+    for (int frame = 0; frame < 80; ++frame) {
+        view->frame();
+        QImage whole;
+        QVERIFY2(QTest::qWaitFor([&] {
+            whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return m_x.grabScreen(shown) == whole;
+        }, generousMs), qPrintable(QString("frame %1").arg(frame)));
+        QVERIFY(countPixels(whole, isLit) > 20);
+    }
 }
 
 // A new count or colour shows at the next frame.

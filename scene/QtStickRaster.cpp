@@ -83,16 +83,18 @@ static void addCellsAlong(const QLineF &line, QVector<QRect> &cells)
 // they cover: each row of cells cut into its runs of covered cells, and a row whose runs are
 // those of the row above joined to it, as Qt's union would make it. Uniting the rectangles
 // one by one copies the growing region at each step.
-static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
+static QRegion unionOnGrid(std::initializer_list<QVector<QRect>> lists, const QRect &within)
 {
     const int columns = (within.right() + grid) / grid;
     const int rows = (within.bottom() + grid) / grid;
-    std::vector<bool> covered(size_t(qMax(0, columns * rows)));
-    for (const QRect &rect : rects) {
-        const QRect inside = rect & within;
-        for (int row = inside.top() / grid; !inside.isEmpty() && row <= inside.bottom() / grid; ++row)
-            for (int column = inside.left() / grid; column <= inside.right() / grid; ++column)
-                covered[size_t(row * columns + column)] = true;
+    std::vector<char> covered(size_t(qMax(0, columns * rows)));
+    for (const QVector<QRect> &rects : lists) {
+        for (const QRect &rect : rects) {
+            const QRect inside = rect & within;
+            for (int row = inside.top() / grid; !inside.isEmpty() && row <= inside.bottom() / grid; ++row)
+                for (int column = inside.left() / grid; column <= inside.right() / grid; ++column)
+                    covered[size_t(row * columns + column)] = true;
+        }
     }
     QVector<QRect> pieces;
     QVector<QRect> runs;
@@ -126,31 +128,30 @@ static QRegion unionOnGrid(const QVector<QRect> &rects, const QRect &within)
 
 // Scene coordinates have their origin at the centre and y upwards, and angles turn
 // counter-clockwise; the widget's y runs downwards. The area that changes covers the cells
-// of the grid around each stick where it was and where it is now.
+// of the grid around each stick where it was, kept from the last frame, and where it is now.
 QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
     const QPointF origin(width() * 0.5, height() * 0.5);
-    QVector<QRect> changed;
-    for (int i = sticks.size(); i < m_placed.size(); ++i)
-        addCellsAlong(m_placed.at(i).ends, changed);
+    QVector<QRect> cells;
+    cells.reserve(m_cells.size());
     m_placed.resize(sticks.size());
     for (int i = 0; i < sticks.size(); ++i) {
         const QvStick &stick = *sticks.at(i);
         Placed &placed = m_placed[i];
-        if (!placed.bounds.isNull())
-            addCellsAlong(placed.ends, changed);
         const QPointF centre = origin + QPointF(stick.position().x(), -stick.position().y());
         const qreal radians = m_scene->time() * stick.spin() * M_PI / 180.0;
         const QPointF end(std::cos(radians) * stick.halfLength(), -std::sin(radians) * stick.halfLength());
         placed.ends = QLineF(centre - end, centre + end);
         // A smoothed line lights the pixels beside it as well.
         placed.bounds = onGrid(QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
-        addCellsAlong(placed.ends, changed);
+        addCellsAlong(placed.ends, cells);
     }
     if (!sticks.isEmpty())
         m_colour = sticks.first()->color().rgb();
-    return unionOnGrid(changed, rect());
+    const QRegion changed = unionOnGrid({ m_cells, cells }, rect());
+    m_cells = cells;
+    return changed;
 }
 
 // Visits the pixels that a line one pixel wide from a to b covers in part, smoothed as two
@@ -319,6 +320,7 @@ void QtStickRaster::resizeEvent(QResizeEvent *event)
     m_scene->resize(size());
     m_scene->restartSticks();
     m_placed.clear();
+    m_cells.clear();
     m_kept = Kept();
 }
 

@@ -65,6 +65,8 @@ private:
 
     QtStick *m_scene;
     QVector<Placed> m_placed;
+    // The cells of the grid that the sticks of the last frame cross.
+    QVector<QRect> m_cells;
     // The sticks of the last frame and of this one, in the image's pixels.
     QVector<Placed> m_drawn;
     QVector<Placed> m_drawing;

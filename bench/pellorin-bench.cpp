@@ -42,7 +42,7 @@ struct Settings
     int frames = 40;
     int paceSeconds = 10;
     int runs = 5;
-    int peerRounds = 9;
+    int peerRounds = 15;
     int peerStartSeconds = 2;
     int peerSeconds = 4;
     int rendererRounds = 7;

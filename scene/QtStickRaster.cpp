@@ -6,7 +6,6 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QPaintEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QtMath>
 
@@ -259,57 +258,68 @@ void QtStickRaster::eraseAndDraw(QImage &canvas, const QRect &clip) const
     }
 }
 
-// The window's image, where the painter draws into it and this view can write its pixels.
-// A picture taken of the view (grab(), which copies it to the clipboard) is painted into an
-// image of its own, which must neither be taken for the window's nor be written over.
-static QImage *windowImage(QPainter &painter, QBackingStore *store)
+// The window's image, where a painter of this widget would draw into it and this view can
+// write its pixels. A picture taken of the view (grab(), which copies it to the clipboard) is
+// painted into an image of its own, which must neither be taken for the window's nor be
+// written over.
+static QImage *windowImage(QPaintDevice *device, QBackingStore *store)
 {
-    QPaintDevice *device = painter.paintEngine()->paintDevice();
-    if (!store || device != store->paintDevice() || device->devType() != QInternal::Image)
+    if (!device || !store || device != store->paintDevice() || device->devType() != QInternal::Image)
         return nullptr;
     auto *image = static_cast<QImage *>(device);
     const QImage::Format format = image->format();
     const bool opaque32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
         || format == QImage::Format_ARGB32;
-    return opaque32 && painter.deviceTransform().type() <= QTransform::TxScale ? image : nullptr;
+    return opaque32 ? image : nullptr;
 }
 
 // A frame erases the sticks it drew last, pixel by pixel, where the window kept them, and
 // draws the sticks anew: only the pixels of the sticks are touched, not the area around
 // them. Where the picture kept is not known to be the last one drawn (the first frame, a
-// new size, another buffer of a Wayland compositor), the area is filled black first. A
-// picture taken of the view is drawn whole, into an image of its own.
+// new size, another buffer of a Wayland compositor), the area is filled black first. The
+// window's image is found as a painter finds it, from where Qt redirects this widget's
+// painting, without the cost of opening a painter every frame.
 void QtStickRaster::paintEvent(QPaintEvent *event)
 {
-    QPainter painter(this);
-    QImage scratch;
-    QImage *canvas = windowImage(painter, backingStore());
-    QTransform toCanvas = painter.deviceTransform();
+    QPoint offset;
+    QImage *canvas = windowImage(redirected(&offset), backingStore());
     if (!canvas) {
-        const qreal ratio = devicePixelRatioF();
-        scratch = QImage(event->rect().size() * ratio, QImage::Format_RGB32);
-        canvas = &scratch;
-        toCanvas = QTransform::fromTranslate(-event->rect().x(), -event->rect().y()) * QTransform::fromScale(ratio, ratio);
-    }
-    const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
-    const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
-    m_drawing.clear();
-    for (const Placed &stick : qAsConst(m_placed))
-        m_drawing.append({ toCanvas.map(stick.ends), toCanvas.mapRect(stick.bounds) });
-    if (canvas == &scratch) {
-        scratch.fill(Qt::black);
-        for (const Placed &stick : qAsConst(m_drawing))
-            drawStick(scratch, clip, stick.ends);
-        painter.drawImage(event->rect(), scratch);
+        paintPicture(event->rect());
         return;
     }
+    const qreal ratio = canvas->devicePixelRatioF();
+    const QTransform toCanvas = QTransform::fromTranslate(-offset.x(), -offset.y()) * QTransform::fromScale(ratio, ratio);
+    const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
+    const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
+    placeDrawing(toCanvas);
     if (kept != m_kept) {
-        painter.fillRect(event->rect(), Qt::black);
+        QPainter(this).fillRect(event->rect(), Qt::black);
         m_drawn.clear();
     }
     eraseAndDraw(*canvas, clip);
     m_kept = kept;
     std::swap(m_drawn, m_drawing);
+}
+
+// A picture of the view somewhere else than in its window, drawn whole into an image of its
+// own and painted from there.
+void QtStickRaster::paintPicture(const QRect &area)
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(area.size() * ratio, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    placeDrawing(QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(ratio, ratio));
+    for (const Placed &stick : qAsConst(m_drawing))
+        drawStick(picture, picture.rect(), stick.ends);
+    QPainter(this).drawImage(area, picture);
+}
+
+// This frame's sticks, in an image's pixels.
+void QtStickRaster::placeDrawing(const QTransform &toCanvas)
+{
+    m_drawing.clear();
+    for (const Placed &stick : qAsConst(m_placed))
+        m_drawing.append({ toCanvas.map(stick.ends), toCanvas.mapRect(stick.bounds) });
 }
 
 // The sticks take their sizes from the scene's, and start again as they do in OpenGL. The

@@ -60,6 +60,8 @@ private:
     };
 
     QRegion placeSticks();
+    void placeDrawing(const QTransform &toCanvas);
+    void paintPicture(const QRect &area);
     void eraseAndDraw(QImage &canvas, const QRect &clip) const;
     void drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const;
 

@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include <cmath>
@@ -183,9 +184,6 @@ static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
         first = int(qBound<qreal>(first, std::floor(qMin(top, bottom)) - 1, last + 1));
         last = int(qBound<qreal>(first - 1, std::ceil(qMax(top, bottom)) + 1, last));
     }
-    const auto inside = [&clip](int column, int row) {
-        return column >= clip.left() && column <= clip.right() && row >= clip.top() && row <= clip.bottom();
-    };
     constexpr int fraction = 16;
     constexpr qint64 one = qint64(1) << fraction;
     const int start = qCeil(a.x() - 0.5);
@@ -196,17 +194,31 @@ static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
     const qreal perHalf = run > 0 ? 2 / run : 0;
     const qint64 startOffCentre = qRound64((startAlong - run / 2) * perHalf * one);
     const qint64 offCentreStep = qRound64(perHalf * one);
-    for (int column = first; column <= last; ++column) {
-        const qint64 steps = column - start;
-        const qint64 across = startAcross + acrossStep * steps;
-        const int row = int(across >> fraction);
-        const int below = int((across & (one - 1)) >> (fraction - 8));
-        const int brightness = 256 - int(qMin(qAbs(startOffCentre + offCentreStep * steps), one) >> (fraction - 8));
-        if (inside(column, row))
-            visit(steep ? QPoint(row, column) : QPoint(column, row), 256 - below, brightness);
-        if (inside(column, row + 1))
-            visit(steep ? QPoint(row + 1, column) : QPoint(column, row + 1), below, brightness);
-    }
+    // The columns taken all lie within the clip; a row does when it is less than the clip's
+    // height below its top.
+    const auto rowInside = [top = clip.top(), rows = unsigned(clip.height())](int row) {
+        return unsigned(row - top) < rows;
+    };
+    // Whole numbers add up exactly: each step is still what the line and its column give. The
+    // loop is made once for steep lines and once for the others, so that no step asks.
+    const auto takeSteps = [&](auto steepLine) {
+        constexpr bool transposed = decltype(steepLine)::value;
+        qint64 across = startAcross + acrossStep * (first - start);
+        qint64 offCentre = startOffCentre + offCentreStep * (first - start);
+        for (int column = first; column <= last; ++column, across += acrossStep, offCentre += offCentreStep) {
+            const int row = int(across >> fraction);
+            const int below = int((across & (one - 1)) >> (fraction - 8));
+            const int brightness = 256 - int(qMin(qAbs(offCentre), one) >> (fraction - 8));
+            if (rowInside(row))
+                visit(transposed ? QPoint(row, column) : QPoint(column, row), 256 - below, brightness);
+            if (rowInside(row + 1))
+                visit(transposed ? QPoint(row + 1, column) : QPoint(column, row + 1), below, brightness);
+        }
+    };
+    if (steep)
+        takeSteps(std::true_type());
+    else
+        takeSteps(std::false_type());
 }
 
 // Visits the pixels of the canvas that the line covers in part, within the clip.

@@ -167,7 +167,8 @@ static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
     if (steep) {
         a = a.transposed();
         b = b.transposed();
-        clip = clip.transposed();
+        // QRect::transposed() would swap the size only, leaving the corner where it was.
+        clip = QRect(clip.topLeft().transposed(), clip.size().transposed());
     }
     if (a.x() > b.x())
         std::swap(a, b);

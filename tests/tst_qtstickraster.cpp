@@ -373,7 +373,9 @@ void tst_QtStickRaster::framesLeaveNoTrace()
 
 // A frame hands the window system only the cells of the grid that its sticks cross, and
 // every pixel it changed must lie in them: one left out would stay on the screen as it was.
-// Each frame, once shown, is on the screen as a whole new picture of it shows it.
+// Each frame, once shown, is on the screen as a whole new picture of it shows it. The
+// frames' clock steps through half a turn of the sticks, which all turn alike, so that
+// they are drawn at every slant, steep as well as level.
 void tst_QtStickRaster::everyFrameReachesTheScreen()
 {
     TestScene scene;
@@ -389,7 +391,11 @@ void tst_QtStickRaster::everyFrameReachesTheScreen()
 
     const qreal ratio = view->devicePixelRatioF();
     const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
-    for (int frame = 0; frame < 80; ++frame) {
+    const int frames = 80;
+    const double start = scene.time();
+    const double step = 180 / qAbs(scene.sticks().first()->spin()) / frames;
+    for (int frame = 0; frame < frames; ++frame) {
+        scene.freezeClock(start + frame * step);
         view->frame();
         QImage whole;
         QVERIFY2(QTest::qWaitFor([&] {

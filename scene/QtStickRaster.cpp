@@ -51,78 +51,72 @@ void QtStickRaster::frame()
 // rectangles on a grid share their edges, and make fewer pieces.
 constexpr int grid = 32;
 
-// A stick's rectangle grown to the grid.
-static QRect onGrid(const QRect &rect)
+void QtStickRaster::Cells::reset(const QSize &size)
 {
-    const auto down = [](int coordinate) { return coordinate - (coordinate % grid + grid) % grid; };
-    return QRect(QPoint(down(rect.left()), down(rect.top())), QPoint(down(rect.right()) + grid - 1, down(rect.bottom()) + grid - 1));
+    columns = (size.width() + grid - 1) / grid;
+    rows = (size.height() + grid - 1) / grid;
+    crossed.assign(size_t(qMax(0, columns * rows)), false);
 }
 
-// The cells of the grid around a smoothed line, row of cells by row: where a slanted stick
-// crosses a row it covers a few of its box's cells, and the window system is handed, and
-// copies, only those. The pixels the line lights lie within two of it.
-static void addCellsAlong(const QLineF &line, QVector<QRect> &cells)
+// The cells around a smoothed line, row of cells by row: where a slanted stick crosses a row
+// it covers a few of its box's cells, and the window system is handed, and copies, only those.
+// The pixels the line lights lie within two of it.
+void QtStickRaster::Cells::markAlong(const QLineF &line)
 {
     const QRectF box = QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2);
     const auto xAt = [&line](qreal y) {
         return line.x1() + qBound<qreal>(0, (y - line.y1()) / line.dy(), 1) * line.dx();
     };
-    for (int top = qFloor(box.top() / grid) * grid; top <= box.bottom(); top += grid) {
-        QRectF across(QPointF(box.left(), top), QPointF(box.right(), top + grid - 1));
+    const int lastRow = qMin(rows - 1, qFloor(box.bottom() / grid));
+    for (int row = qMax(0, qFloor(box.top() / grid)); row <= lastRow; ++row) {
+        qreal left = box.left();
+        qreal right = box.right();
         if (line.dy() != 0) {
-            const qreal one = xAt(top - 2);
-            const qreal other = xAt(top + grid + 2);
-            across.setLeft(qMin(one, other) - 2);
-            across.setRight(qMax(one, other) + 2);
+            const qreal one = xAt(row * grid - 2);
+            const qreal other = xAt((row + 1) * grid + 2);
+            left = qMin(one, other) - 2;
+            right = qMax(one, other) + 2;
         }
-        cells << onGrid(across.toAlignedRect());
+        // From the cell that holds the left edge to the last that starts before the right.
+        const int first = qMax(0, qFloor(left / grid));
+        const int last = qMin(columns - 1, qCeil(right / grid) - 1);
+        if (first <= last)
+            std::fill_n(crossed.begin() + row * columns + first, last - first + 1, true);
     }
 }
 
-// The union of rectangles on the grid, within an area at the origin, from a map of the cells
-// they cover: each row of cells cut into its runs of covered cells, and a row whose runs are
-// those of the row above joined to it, as Qt's union would make it. Uniting the rectangles
-// one by one copies the growing region at each step.
-static QRegion unionOnGrid(std::initializer_list<QVector<QRect>> lists, const QRect &within)
+// The cells crossed here or there.
+void QtStickRaster::Cells::add(const Cells &other)
 {
-    const int columns = (within.right() + grid) / grid;
-    const int rows = (within.bottom() + grid) / grid;
-    std::vector<char> covered(size_t(qMax(0, columns * rows)));
-    for (const QVector<QRect> &rects : lists) {
-        for (const QRect &rect : rects) {
-            const QRect inside = rect & within;
-            for (int row = inside.top() / grid; !inside.isEmpty() && row <= inside.bottom() / grid; ++row)
-                for (int column = inside.left() / grid; column <= inside.right() / grid; ++column)
-                    covered[size_t(row * columns + column)] = true;
-        }
-    }
-    QVector<QRect> pieces;
-    QVector<QRect> runs;
+    std::transform(crossed.begin(), crossed.end(), other.crossed.begin(), crossed.begin(),
+                   [](char one, char another) { return char(one | another); });
+}
+
+// The crossed cells as the rectangles Qt's union of them would make: each row of cells cut
+// into its runs of crossed cells, and a row like the one above joined to it.
+QRegion QtStickRaster::areaOf(const Cells &cells)
+{
+    m_pieces.clear();
     // The pieces from here on are the runs of the row above.
     int firstAbove = 0;
-    for (int row = 0; row < rows; ++row) {
-        runs.clear();
-        for (int column = 0; column < columns; ++column) {
-            if (!covered[size_t(row * columns + column)])
-                continue;
-            const int start = column;
-            while (column + 1 < columns && covered[size_t(row * columns + column + 1)])
-                ++column;
-            runs << (QRect(start * grid, row * grid, (column - start + 1) * grid, grid) & within);
+    for (int row = 0; row < cells.rows; ++row) {
+        const auto begin = cells.crossed.cbegin() + row * cells.columns;
+        const auto end = begin + cells.columns;
+        if (row > 0 && firstAbove < m_pieces.size() && std::equal(begin, end, begin - cells.columns)) {
+            for (int i = firstAbove; i < m_pieces.size(); ++i)
+                m_pieces[i].setBottom(qMin((row + 1) * grid, height()) - 1);
+            continue;
         }
-        const auto sameColumns = [](const QRect &one, const QRect &other) {
-            return one.left() == other.left() && one.right() == other.right();
-        };
-        if (!runs.isEmpty() && std::equal(runs.begin(), runs.end(), pieces.begin() + firstAbove, pieces.end(), sameColumns)) {
-            for (int i = firstAbove; i < pieces.size(); ++i)
-                pieces[i].setBottom(runs.first().bottom());
-        } else {
-            firstAbove = pieces.size();
-            pieces << runs;
+        firstAbove = m_pieces.size();
+        for (auto start = std::find(begin, end, true); start != end;) {
+            const auto stop = std::find(start, end, false);
+            const int column = int(start - begin);
+            m_pieces << (QRect(column * grid, row * grid, int(stop - start) * grid, grid) & rect());
+            start = std::find(stop, end, true);
         }
     }
     QRegion area;
-    area.setRects(pieces.constData(), pieces.size());
+    area.setRects(m_pieces.constData(), m_pieces.size());
     return area;
 }
 
@@ -133,8 +127,9 @@ QRegion QtStickRaster::placeSticks()
 {
     const QVector<QSharedPointer<QvStick>> &sticks = m_scene->sticks();
     const QPointF origin(width() * 0.5, height() * 0.5);
-    QVector<QRect> cells;
-    cells.reserve(m_cells.size());
+    m_crossing.reset(size());
+    if (!m_crossed.sameSize(m_crossing))
+        m_crossed.reset(size());
     m_placed.resize(sticks.size());
     for (int i = 0; i < sticks.size(); ++i) {
         const QvStick &stick = *sticks.at(i);
@@ -144,13 +139,14 @@ QRegion QtStickRaster::placeSticks()
         const QPointF end(std::cos(radians) * stick.halfLength(), -std::sin(radians) * stick.halfLength());
         placed.ends = QLineF(centre - end, centre + end);
         // A smoothed line lights the pixels beside it as well.
-        placed.bounds = onGrid(QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2));
-        addCellsAlong(placed.ends, cells);
+        placed.bounds = QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+        m_crossing.markAlong(placed.ends);
     }
     if (!sticks.isEmpty())
         m_colour = sticks.first()->color().rgb();
-    const QRegion changed = unionOnGrid({ m_cells, cells }, rect());
-    m_cells = cells;
+    m_crossed.add(m_crossing);
+    const QRegion changed = areaOf(m_crossed);
+    std::swap(m_crossed, m_crossing);
     return changed;
 }
 
@@ -343,7 +339,7 @@ void QtStickRaster::resizeEvent(QResizeEvent *event)
     m_scene->resize(size());
     m_scene->restartSticks();
     m_placed.clear();
-    m_cells.clear();
+    m_crossed = Cells();
     m_kept = Kept();
 }
 

@@ -5,6 +5,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <vector>
+
 class QtStick;
 
 // The scene drawn by Qt's raster painter, for computers whose OpenGL cannot draw it or
@@ -59,7 +61,21 @@ private:
         bool operator!=(const Kept &other) const { return !(*this == other); }
     };
 
+    // Which cells of a coarse grid over the widget the sticks of a frame cross.
+    struct Cells
+    {
+        int columns = 0;
+        int rows = 0;
+        std::vector<char> crossed;
+
+        void reset(const QSize &size);
+        void markAlong(const QLineF &line);
+        void add(const Cells &other);
+        bool sameSize(const Cells &other) const { return columns == other.columns && rows == other.rows; }
+    };
+
     QRegion placeSticks();
+    QRegion areaOf(const Cells &cells);
     void placeDrawing(const QTransform &toCanvas);
     void paintPicture(const QRect &area);
     void eraseAndDraw(QImage &canvas, const QRect &clip) const;
@@ -67,8 +83,11 @@ private:
 
     QtStick *m_scene;
     QVector<Placed> m_placed;
-    // The cells of the grid that the sticks of the last frame cross.
-    QVector<QRect> m_cells;
+    // The cells that the sticks of the last frame cross, and those of this one. Both, and the
+    // pieces of a frame's area, are kept from frame to frame so as not to be made anew.
+    Cells m_crossed;
+    Cells m_crossing;
+    QVector<QRect> m_pieces;
     // The sticks of the last frame and of this one, in the image's pixels.
     QVector<Placed> m_drawn;
     QVector<Placed> m_drawing;

@@ -434,11 +434,14 @@ void hiddenPreview(const Settings &settings, QList<Figure> &figures)
 // server's share, from the same moment of every program's run: what a program costs changes
 // over its first seconds (hextrail's trail grows and costs more each second, Pellorin's sticks
 // spread from a line), so measuring from when it first showed would measure another stretch
-// of each run.
+// of each run. A program has shown once the host's window shows anything but its own
+// background: its first picture may well be dark (a hextrail of blue lines never lights a
+// pixel brighter than middle grey).
 double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, const Settings &settings)
 {
     XTools x;
     TestHost host(size);
+    const QImage background = x.grab(host.id());
     QProcess process;
     QStringList withWindow = arguments;
     withWindow.replaceInStrings("WINDOW", "0x" + QString::number(host.id(), 16));
@@ -446,8 +449,8 @@ double cpuInHost(const QString &program, const QStringList &arguments, const QSi
     sinceStart.start();
     process.start(program, withWindow);
     process.waitForStarted();
-    while (x.children(host.id()).isEmpty() && countPixels(x.grab(host.id()), isLit) == 0 && sinceStart.elapsed() < 20000)
-        runEventsFor(0);
+    while (x.grab(host.id()) == background && sinceStart.elapsed() < 20000)
+        runEventsFor(0.01);
     runEventsFor(qMax(0.0, settings.peerStartSeconds - sinceStart.elapsed() * 1e-3));
     const double cpu = cpuPerSecond(process.processId(), settings.peerSeconds, settings.server);
     process.kill();

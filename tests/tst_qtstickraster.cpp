@@ -42,8 +42,36 @@ private slots:
     void snapshotIsOpaque();
 
 private:
+    QtStickRaster *showAlone(TestScene &scene);
+    bool screenShowsWhole(QWidget *view, QImage &whole);
+
     XTools m_x;
 };
+
+// The scene's raster view, shown alone over the whole first screen (320x240); none where
+// the view is not shown.
+QtStickRaster *tst_QtStickRaster::showAlone(TestScene &scene)
+{
+    auto *view = qobject_cast<QtStickRaster *>(scene.face());
+    if (!view)
+        return nullptr;
+    view->setWindowFlags(Qt::FramelessWindowHint);
+    view->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
+    view->show();
+    return QTest::qWaitForWindowExposed(view, generousMs) ? view : nullptr;
+}
+
+// Whether the screen comes to show where the view is what a whole new picture of it shows,
+// and that picture.
+bool tst_QtStickRaster::screenShowsWhole(QWidget *view, QImage &whole)
+{
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
+    return QTest::qWaitFor([&] {
+        whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return m_x.grabScreen(shown) == whole;
+    }, generousMs);
+}
 
 
 void tst_QtStickRaster::cleanup()
@@ -361,13 +389,8 @@ void tst_QtStickRaster::framesLeaveNoTrace()
     QVERIFY(QTest::qWaitFor([&] { return scene.time() > changedAt + 1500; }, generousMs));
 
     scene.setAnimating(false);
-    const qreal ratio = view->devicePixelRatioF();
-    const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
     QImage whole;
-    QVERIFY(QTest::qWaitFor([&] {
-        whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        return m_x.grabScreen(shown) == whole;
-    }, generousMs));
+    QVERIFY(screenShowsWhole(view, whole));
     QVERIFY(countPixels(whole, isLit) > 20 || countPixels(whole, isGreen) > 20);
 }
 
@@ -380,17 +403,11 @@ void tst_QtStickRaster::everyFrameReachesTheScreen()
 {
     TestScene scene;
     scene.setCount(60);
-    auto *view = qobject_cast<QtStickRaster *>(scene.face());
+    QtStickRaster *view = showAlone(scene);
     QVERIFY(view);
-    view->setWindowFlags(Qt::FramelessWindowHint);
-    view->setGeometry(QRect(QPoint(0, 0), QSize(320, 240) / view->devicePixelRatioF()));
-    view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(view, generousMs));
     QVERIFY(QTest::qWaitFor([&] { return scene.time() > 1000; }, generousMs));
     scene.setAnimating(false);
 
-    const qreal ratio = view->devicePixelRatioF();
-    const QRect shown(view->mapToGlobal(QPoint()) * ratio, view->size() * ratio);
     const int frames = 80;
     const double start = scene.time();
     const double step = 180 / qAbs(scene.sticks().first()->spin()) / frames;
@@ -398,10 +415,7 @@ void tst_QtStickRaster::everyFrameReachesTheScreen()
         scene.freezeClock(start + frame * step);
         view->frame();
         QImage whole;
-        QVERIFY2(QTest::qWaitFor([&] {
-            whole = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return m_x.grabScreen(shown) == whole;
-        }, generousMs), qPrintable(QString("frame %1").arg(frame)));
+        QVERIFY2(screenShowsWhole(view, whole), qPrintable(QString("frame %1").arg(frame)));
         QVERIFY(countPixels(whole, isLit) > 20);
     }
 }

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+constexpr QRgb black = 0xff000000;
+
 QtStickRaster::QtStickRaster(QtStick *scene)
     : QWidget(nullptr, scene->windowFlags())
     , m_scene(scene)
@@ -25,6 +27,7 @@ QtStickRaster::QtStickRaster(QtStick *scene)
     setCursor(scene->cursor());
     setFocusPolicy(scene->focusPolicy());
     setMouseTracking(scene->hasMouseTracking());
+    setColour(black);
 }
 
 QSize QtStickRaster::sizeHint() const
@@ -142,23 +145,26 @@ QRegion QtStickRaster::placeSticks()
         placed.bounds = QRectF(placed.ends.p1(), placed.ends.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
         m_crossing.markAlong(placed.ends);
     }
-    if (!sticks.isEmpty())
-        m_colour = sticks.first()->color().rgb();
+    if (!sticks.isEmpty() && sticks.first()->color().rgb() != m_colour)
+        setColour(sticks.first()->color().rgb());
     m_crossed.add(m_crossing);
     const QRegion changed = areaOf(m_crossed);
     std::swap(m_crossed, m_crossing);
     return changed;
 }
 
-// Visits the pixels that a line one pixel wide from a to b covers in part, smoothed as two
-// pixels across each step along it, with the share of the pixel covered and the line's
-// brightness there (none at both ends, full at the centre), both in 256ths. Only the steps
-// that can reach the clip are taken, and what lies outside it is left out. Each step is
-// computed from the line and its column alone, in whole numbers with 16 bits of fraction:
-// drawing and erasing a line, in whatever pieces, visit the same pixels with the same shares.
+// Visits the pixels of the canvas that a line one pixel wide between the ends covers in part,
+// smoothed as two pixels across each step along it, with the share of the pixel covered and
+// the line's brightness there (none at both ends, full at the centre), both in 256ths. Only
+// the steps that can reach the clip are taken, and what lies outside it is left out. Each
+// step is computed from the line and its column alone, in whole numbers with 16 bits of
+// fraction: drawing and erasing a line, in whatever pieces, visit the same pixels with the
+// same shares.
 template<typename Visit>
-static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
+static void visitStick(QImage &canvas, QRect clip, const QLineF &ends, Visit visit)
 {
+    QPointF a = ends.p1();
+    QPointF b = ends.p2();
     const bool steep = qAbs(b.y() - a.y()) > qAbs(b.x() - a.x());
     if (steep) {
         a = a.transposed();
@@ -196,20 +202,36 @@ static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
     const auto rowInside = [top = clip.top(), rows = unsigned(clip.height())](int row) {
         return unsigned(row - top) < rows;
     };
+    // Most steps lie wholly inside, and ask once.
+    const auto pairInside = [top = clip.top(), rows = unsigned(qMax(1, clip.height()) - 1)](int row) {
+        return unsigned(row - top) < rows;
+    };
+    QRgb *const pixels = reinterpret_cast<QRgb *>(canvas.bits());
+    const qsizetype perRow = canvas.bytesPerLine() / qsizetype(sizeof(QRgb));
     // Whole numbers add up exactly: each step is still what the line and its column give. The
-    // loop is made once for steep lines and once for the others, so that no step asks.
+    // loop is made once for steep lines and once for the others, so that no step asks which
+    // way the image's rows and columns lie.
     const auto takeSteps = [&](auto steepLine) {
         constexpr bool transposed = decltype(steepLine)::value;
-        qint64 across = startAcross + acrossStep * (first - start);
+        const qsizetype along = transposed ? perRow : 1;
+        const qsizetype across = transposed ? 1 : perRow;
+        qint64 acrossAt = startAcross + acrossStep * (first - start);
         qint64 offCentre = startOffCentre + offCentreStep * (first - start);
-        for (int column = first; column <= last; ++column, across += acrossStep, offCentre += offCentreStep) {
-            const int row = int(across >> fraction);
-            const int below = int((across & (one - 1)) >> (fraction - 8));
+        qsizetype alongAt = first * along;
+        for (int column = first; column <= last; ++column, acrossAt += acrossStep, offCentre += offCentreStep, alongAt += along) {
+            const int row = int(acrossAt >> fraction);
+            const int below = int((acrossAt & (one - 1)) >> (fraction - 8));
             const int brightness = 256 - int(qMin(qAbs(offCentre), one) >> (fraction - 8));
+            const qsizetype at = alongAt + row * across;
+            if (pairInside(row)) {
+                visit(pixels[at], 256 - below, brightness);
+                visit(pixels[at + across], below, brightness);
+                continue;
+            }
             if (rowInside(row))
-                visit(transposed ? QPoint(row, column) : QPoint(column, row), 256 - below, brightness);
+                visit(pixels[at], 256 - below, brightness);
             if (rowInside(row + 1))
-                visit(transposed ? QPoint(row + 1, column) : QPoint(column, row + 1), below, brightness);
+                visit(pixels[at + across], below, brightness);
         }
     };
     if (steep)
@@ -218,29 +240,32 @@ static void visitSmoothLine(QPointF a, QPointF b, QRect clip, Visit visit)
         takeSteps(std::false_type());
 }
 
-// Visits the pixels of the canvas that the line covers in part, within the clip.
-template<typename Visit>
-static void visitStick(QImage &canvas, const QRect &clip, const QLineF &ends, Visit visit)
+// The colour weighted by the light a stick gives a pixel, and what was there by the dark.
+// Red and blue are blended at once, each in 16 bits of a word: the two weights add up to at
+// most 256, so neither channel spills into the other.
+static QRgb blend(QRgb colour, QRgb there, QRgb light, QRgb dark)
 {
-    uchar *const pixels = canvas.bits();
-    const qsizetype stride = canvas.bytesPerLine();
-    visitSmoothLine(ends.p1(), ends.p2(), clip, [&](QPoint pixel, int share, int brightness) {
-        visit(reinterpret_cast<QRgb *>(pixels + pixel.y() * stride)[pixel.x()], share, brightness);
-    });
+    return black | ((((colour & 0xff00ff) * light + (there & 0xff00ff) * dark) >> 8) & 0xff00ff)
+        | ((((colour & 0xff00) * light + (there & 0xff00) * dark) >> 8) & 0xff00);
+}
+
+void QtStickRaster::setColour(QRgb colour)
+{
+    m_colour = colour;
+    for (QRgb light = 0; light < m_overBlack.size(); ++light)
+        m_overBlack[light] = blend(colour, black, light, 0);
 }
 
 // Black at both ends and the colour at the centre, blended over what is there by the share
-// of each pixel the stick covers.
+// of each pixel the stick covers. Most of its pixels were black, just erased: the colour over
+// black is looked up for each light.
 void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const
 {
     const QRgb colour = m_colour;
-    visitStick(canvas, clip, ends, [colour](QRgb &there, int share, int brightness) {
-        const int light = share * brightness >> 8;
-        const int dark = 256 - share;
-        const auto mix = [&](int shift) {
-            return ((((colour >> shift) & 0xff) * light + ((there >> shift) & 0xff) * dark) >> 8) << shift;
-        };
-        there = 0xff000000 | mix(16) | mix(8) | mix(0);
+    const auto &overBlack = m_overBlack;
+    visitStick(canvas, clip, ends, [&](QRgb &there, int share, int brightness) {
+        const QRgb light = QRgb(share * brightness >> 8);
+        there = there == black ? overBlack[light] : blend(colour, there, light, QRgb(256 - share));
     });
 }
 
@@ -258,7 +283,7 @@ void QtStickRaster::eraseAndDraw(QImage &canvas, const QRect &clip) const
         const QRect rows = QRect(clip.left(), top, clip.width(), band) & clip;
         for (const Placed &stick : m_drawn) {
             if (meets(stick.bounds, rows))
-                visitStick(canvas, rows, stick.ends, [](QRgb &there, int, int) { there = 0xff000000; });
+                visitStick(canvas, rows, stick.ends, [](QRgb &there, int, int) { there = black; });
         }
         for (const Placed &stick : m_drawing) {
             if (meets(stick.bounds, rows))

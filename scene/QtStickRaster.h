@@ -5,6 +5,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QtStick;
@@ -79,6 +80,7 @@ private:
     void placeDrawing(const QTransform &toCanvas);
     void paintPicture(const QRect &area);
     void eraseAndDraw(QImage &canvas, const QRect &clip) const;
+    void setColour(QRgb colour);
     void drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const;
 
     QtStick *m_scene;
@@ -92,5 +94,7 @@ private:
     QVector<Placed> m_drawn;
     QVector<Placed> m_drawing;
     Kept m_kept;
-    QRgb m_colour = 0xff000000;
+    QRgb m_colour = 0;
+    // The colour over black, for each light from none to full, in 256ths.
+    std::array<QRgb, 257> m_overBlack = {};
 };

@@ -35,6 +35,7 @@ private slots:
     void framesLeaveNoTrace_data();
     void framesLeaveNoTrace();
     void everyFrameReachesTheScreen();
+    void overlappingSticksAddUp();
     void followsCountAndColour();
     void resizeRestartsSticks();
     void inputReachesTheScene_data();
@@ -418,6 +419,35 @@ void tst_QtStickRaster::everyFrameReachesTheScreen()
         QVERIFY2(screenShowsWhole(view, whole), qPrintable(QString("frame %1").arg(frame)));
         QVERIFY(countPixels(whole, isLit) > 20);
     }
+}
+
+// Where sticks overlap, each is laid over what the others left there. At their start the
+// sticks lie level, one above the other down the middle of the view: a thousand of them lie
+// a fifth of a pixel apart, and together light every row of their centres in full, where
+// each alone lights a row only by its share of it.
+void tst_QtStickRaster::overlappingSticksAddUp()
+{
+    TestScene scene;
+    scene.setColor(Qt::white);
+    scene.setCount(1000);
+    QtStickRaster *view = showAlone(scene);
+    QVERIFY(view);
+    scene.setAnimating(false);
+    scene.setTime(0);
+    scene.restartSticks();
+    scene.freezeClock(0);
+    view->frame();
+
+    QImage whole;
+    QVERIFY(screenShowsWhole(view, whole));
+    const int centre = whole.width() / 2;
+    const int rows = whole.height() * 4 / 10;
+    QString dim;
+    for (int y = whole.height() / 2 - rows; y <= whole.height() / 2 + rows; ++y) {
+        if (qGray(whole.pixel(centre, y)) < 224)
+            dim += QString(" %1: %2").arg(y).arg(qGray(whole.pixel(centre, y)));
+    }
+    QVERIFY2(dim.isEmpty(), qPrintable("dim rows at the centre:" + dim));
 }
 
 // A new count or colour shows at the next frame.

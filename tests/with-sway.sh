@@ -68,3 +68,16 @@ export XDG_RUNTIME_DIR="$made/runtime"
 # Settings a user of this machine saved are not the tests' business.
 export XDG_CONFIG_HOME="$made/config"
 "$@"
+status=$?
+# A command that failed may have lost its session: whether each sway still runs, and the end
+# of what it said, tell a fault of the session from one of the program's.
+if [ "$status" != 0 ]; then
+    names=(outer inner)
+    for i in 0 1; do
+        state="has ended"
+        kill -0 "${servers[$i]}" 2>/dev/null && state="still runs"
+        echo "with-sway.sh: the ${names[$i]} sway $state; the end of its log:" >&2
+        tail -n 30 "$made/${names[$i]}.log" >&2
+    done
+fi
+exit "$status"

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QSysInfo>
 
+#include <ctime>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -43,20 +45,27 @@ inline bool leave(const QString &settingsPath, const QString &kind, QFile::Permi
 }
 
 // A lock file held as Qt holds its own, with both of the system's locks, for as long as this
-// object lives; it goes with it. Its content stays empty, as Qt's is for a moment after it
-// takes the lock.
+// object lives; it goes with it. Empty, as Qt's is for a moment after it takes the lock; or
+// named, holding this process's name as Qt writes it then, and dated that long ago.
 class Held
 {
 public:
-    Held(const QString &path, mode_t mode)
+    enum Content { Empty, Named };
+
+    Held(const QString &path, mode_t mode, Content content = Empty, int ageSeconds = 0)
         : m_path(QFile::encodeName(path))
         , m_file(::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600))
     {
         struct flock record = {};
         record.l_type = F_WRLCK;
         record.l_whence = SEEK_SET;
+        const QByteArray name = content == Named
+            ? QByteArray::number(::getpid()) + "\nPellorin\n" + QSysInfo::machineHostName().toUtf8() + "\n"
+            : QByteArray();
+        const struct timespec dated[2] = { { 0, UTIME_OMIT }, { ::time(nullptr) - ageSeconds, 0 } };
         m_held = m_file >= 0 && ::fchmod(m_file, mode) == 0 && ::flock(m_file, LOCK_EX | LOCK_NB) == 0
-            && ::fcntl(m_file, F_SETLK, &record) == 0;
+            && ::fcntl(m_file, F_SETLK, &record) == 0 && ::write(m_file, name.constData(), size_t(name.size())) == name.size()
+            && ::futimens(m_file, dated) == 0;
     }
     ~Held() { release(); }
 

@@ -340,14 +340,16 @@ void tst_SettingsFiles::locks_data()
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("userFile");
     for (const char *lock : { "empty", "unparseable", "unreadable", "naming an ended process", "held by a running process",
-                              "empty, held by a running process", "unreadable, held by a running process" }) {
+                              "empty, held by a running process", "unreadable, held by a running process",
+                              "unreadable and named, held by a running process for a minute" }) {
         QTest::addRow("%s, beside the program", lock) << lock << false;
         QTest::addRow("%s, the user's own file", lock) << lock << true;
     }
 }
 
 // A lock that a save cut short left behind names nobody, and a save takes it over at once;
-// one that a running process holds is waited for, and the save follows as it lets go.
+// one that a running process holds is waited for, however long it has been held and whoever
+// holds it, and the save follows as it lets go.
 void tst_SettingsFiles::locks()
 {
     QFETCH(QString, lock);
@@ -373,8 +375,10 @@ void tst_SettingsFiles::locks()
     std::unique_ptr<LockFiles::Held> held;
     if (lock == "held by a running process")
         QVERIFY(running.tryLock(0));
-    else if (lock.endsWith(", held by a running process"))
-        held = std::make_unique<LockFiles::Held>(lockPath, lock.startsWith("unreadable") ? 0 : 0666);
+    else if (lock.contains(", held by a running process"))
+        held = std::make_unique<LockFiles::Held>(lockPath, lock.startsWith("unreadable") ? 0600 : 0666,
+                                                 lock.contains("named") ? LockFiles::Held::Named : LockFiles::Held::Empty,
+                                                 lock.endsWith("for a minute") ? 60 : 0);
     else
         QVERIFY(LockFiles::leave(path, lock, lock == "unreadable" ? QFile::Permissions() : everyone));
     QVERIFY(!held || held->isHeld());
@@ -389,8 +393,14 @@ void tst_SettingsFiles::locks()
         // time where it may, and sleeping between tries.
         const bool readable = !lock.startsWith("unreadable");
         QVERIFY2(QTest::qWaitFor([&] {
-            return readable ? looks.count() >= 3 : LockFiles::sleepsBetweenTries(saver.process.processId());
+            return saver.process.state() == QProcess::NotRunning
+                || (readable ? looks.count() >= 3 : LockFiles::sleepsBetweenTries(saver.process.processId()));
         }, generousMs), "the save tries the lock again and again");
+        QVERIFY2(saver.process.state() == QProcess::Running, "the save went ahead while the lock was held");
+        // A lock is held for longer than the moment in which a new one stays empty, and a
+        // lock held that long is still the holder's: the save waits on.
+        QTest::qWait(3000);
+        QCOMPARE(saver.process.state(), QProcess::Running);
         QCOMPARE(SettingsFile::read(path), before);
         QVERIFY(QFile::exists(lockPath));
         running.unlock();

@@ -8,7 +8,7 @@ packages=(
     qtbase5-dev libqt5x11extras5-dev qt6-base-dev libqt6opengl6-dev libgl-dev libx11-dev libxcb1-dev libxcb-xtest0-dev
     libgl1-mesa-dri xvfb xauth xscreensaver xscreensaver-data xscreensaver-gl
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils x11-apps netpbm
-    qtwayland5 qt6-wayland liblayershellqtinterface-dev layer-shell-qt sway grim wtype wl-clipboard libwayland-dev
+    qtwayland5 qt6-wayland liblayershellqtinterface-dev layer-shell-qt sway swayidle swaylock grim wtype wl-clipboard libwayland-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64 nsis
     git openssl osslsigncode diffoscope-minimal linux-perf
 )

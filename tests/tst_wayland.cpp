@@ -7,8 +7,11 @@
 #include "app/QtMain.h"
 #include "platform/LayerShell.h"
 
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QUuid>
 #include <QtTest>
 
 #include <csignal>
@@ -33,6 +36,8 @@ private slots:
     void settingsDialog();
     void noPreview();
     void restsWhileAnOutputAsksNoFrames();
+    void idleDaemonLine_data();
+    void idleDaemonLine();
 };
 
 // The program as a user's session starts it: nothing tells Qt which platform to take.
@@ -380,6 +385,115 @@ void tst_Wayland::restsWhileAnOutputAsksNoFrames()
 
     QVERIFY(SwayTools::setFrames(second, true));
     QTRY_VERIFY_WITH_TIMEOUT(resting->drawsFramesNow(), generousMs);
+}
+
+// The lines of the README that start a program, as a user copies them from its examples.
+static QStringList readmeLines(const QString &program)
+{
+    QFile readme(QStringLiteral(PELLORIN_SOURCE_DIR "/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(readme.readAll()).split('\n')) {
+        if (line.trimmed().startsWith(program + ' ') && !lines.contains(line.trimmed()))
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+// A process that carries the variable in its environment, whatever became of its parent:
+// programs that an idle daemon starts in the background, or that go into it.
+struct MarkedProcess
+{
+    pid_t pid;
+    QByteArray name;
+    // Whether it leads a session of its own, as a program that detached itself does.
+    bool detached;
+};
+
+static QList<MarkedProcess> processesMarked(const QByteArray &variable)
+{
+    QList<MarkedProcess> found;
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        const QString folder = processes.next();
+        bool isNumber = false;
+        const pid_t pid = pid_t(processes.fileName().toInt(&isNumber));
+        QFile environment(folder + QStringLiteral("/environ"));
+        QFile status(folder + QStringLiteral("/stat"));
+        if (!isNumber || !environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(variable)
+            || !status.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid pgrp session ...": the name may hold spaces and brackets.
+        const QByteArray line = status.readAll();
+        const int nameEnd = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+        found.append({ pid, line.mid(line.indexOf('(') + 1, nameEnd - line.indexOf('(') - 1), fields.value(3).toInt() == pid });
+    }
+    return found;
+}
+
+static bool isRunning(const QList<MarkedProcess> &processes, const QByteArray &name, bool detached = false)
+{
+    return std::any_of(processes.begin(), processes.end(),
+                       [&](const MarkedProcess &process) { return process.name == name && (process.detached || !detached); });
+}
+
+void tst_Wayland::idleDaemonLine_data()
+{
+    QTest::addColumn<QString>("line");
+    const QStringList lines = readmeLines("swayidle");
+    QVERIFY(!lines.isEmpty());
+    for (const QString &line : lines)
+        QTest::newRow(qPrintable(line)) << line;
+}
+
+// The README's line for sway's idle daemon does what it says: the saver when the user has
+// been away for the first time, the lock at the second. Minutes there, seconds here: each
+// timeout a hundredth as long.
+void tst_Wayland::idleDaemonLine()
+{
+    QFETCH(QString, line);
+    if (!LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
+    QString quick;
+    int copied = 0;
+    for (QRegularExpressionMatchIterator timeouts = QRegularExpression("timeout (\\d+)").globalMatch(line); timeouts.hasNext();) {
+        const QRegularExpressionMatch timeout = timeouts.next();
+        quick += line.mid(copied, timeout.capturedStart() - copied) + QString("timeout %1").arg(timeout.captured(1).toInt() / 100);
+        copied = timeout.capturedEnd();
+    }
+    quick += line.mid(copied);
+
+    ChildProgram pellorin(PELLORIN_PROGRAM, {}, "pellorin");
+    pellorin.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
+    const QByteArray marker = "PELLORIN_TEST_IDLE_LINE=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    QProcess daemon;
+    const auto endAll = qScopeGuard([&] {
+        for (const MarkedProcess &process : processesMarked(marker))
+            ::kill(process.pid, SIGKILL);
+        daemon.waitForFinished(generousMs);
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", pellorin.folder() + ':' + environment.value("PATH"));
+    environment.insert(QString::fromUtf8(marker.split('=').first()), QString::fromUtf8(marker.split('=').last()));
+    environment.remove("QT_QPA_PLATFORM");
+    daemon.setProcessEnvironment(environment);
+    daemon.start("sh", { "-c", quick });
+
+    const QString output = SwayTools::outputNames().first();
+    QVERIFY2(showsSticks(output, isRed), "no saver");
+    // swaylock -f detaches once it holds the session.
+    QVERIFY2(QTest::qWaitFor([&] { return isRunning(processesMarked(marker), "swaylock", true); }, generousMs), "no lock");
+    QVERIFY2(isRunning(processesMarked(marker), "pellorin"), "the saver ended before the lock");
+    // Sway 1.7 keeps the lock beneath the saver's surfaces and the keys with the saver, which
+    // ends on the user's first key and shows the lock.
+    QVERIFY(SwayTools::type("a"));
+    QVERIFY2(QTest::qWaitFor([&] {
+        const QImage picture = SwayTools::grab(output);
+        return !picture.isNull() && countPixels(picture, isRed) == 0 && countPixels(picture, isPureWhite) > picture.width() * picture.height() / 2;
+    }, generousMs), "the lock does not show");
+    QCOMPARE(daemon.state(), QProcess::Running);
 }
 
 QTEST_MAIN(tst_Wayland)

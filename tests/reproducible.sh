@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release of one commit twice, in two folders of different names and at two
-# different times, and checks that every file of it is the same byte for byte; where two
-# differ, diffoscope says where:
+# Builds the release of one commit twice, in two folders of different names, at two
+# different times and under two umasks, and checks that every file of it is the same byte for
+# byte; where two differ, diffoscope says where:
 #   tests/reproducible.sh [COMMIT]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,10 +10,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The Windows build finds the static Qt beside the checkout.
 ln -s "$(cd "$here/../shared" && pwd)" "$work/shared"
-for folder in first second-build-folder; do
+for build in "first 022" "second-build-folder 077"; do
+    read -r folder mask <<<"$build"
     git clone -q "$here" "$work/$folder"
     git -C "$work/$folder" checkout -q "$commit"
-    (cd "$work/$folder" && bash scripts/release.sh >/dev/null)
+    (umask "$mask" && cd "$work/$folder" && bash scripts/release.sh >/dev/null)
 done
 status=0
 # The dialog's build line names the commit's day, whatever day it was built on.

@@ -48,11 +48,17 @@ static int run(const QString &program, const QStringList &arguments, QByteArray 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// No error and no warning, run as a user would run it (lintian warns root off).
+// No error and no warning, run as a user would run it (lintian warns root off), on a copy
+// that user may read: the package itself has the mode its builder's umask gave it.
 void tst_DebPackage::lintianAccepts()
 {
+    QTemporaryDir folder;
+    const QString package = folder.filePath(QFileInfo(PELLORIN_DEB_PACKAGE).fileName());
+    QVERIFY(QFile::copy(PELLORIN_DEB_PACKAGE, package));
+    const QFileDevice::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(package, readable) && QFile::setPermissions(folder.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
     QProcess lintian;
-    const QStringList command = ChildProgram::asOrdinaryUser() + QStringList{ "lintian", "--fail-on", "error,warning", PELLORIN_DEB_PACKAGE };
+    const QStringList command = ChildProgram::asOrdinaryUser() + QStringList{ "lintian", "--fail-on", "error,warning", package };
     lintian.start(command.first(), command.mid(1));
     QVERIFY(lintian.waitForFinished(generousMs));
     const QByteArray said = lintian.readAllStandardOutput() + lintian.readAllStandardError();

@@ -104,9 +104,24 @@ static QStringList installedFiles()
     return files;
 }
 
-// The next release installed over this one: the same build packaged again with a higher
-// version, as apt upgrades it. The hack works before and after, and what is installed is
-// the later package's, to the file.
+// The package with one file more, in a folder of its own, as an earlier release may have
+// installed a file that a later one no longer has.
+static bool repackWithFile(const QString &package, const QString &file, const QString &repacked)
+{
+    QTemporaryDir tree;
+    if (run("dpkg-deb", { "--raw-extract", package, tree.path() }) != 0 || !QDir(tree.path()).mkpath(QFileInfo(file).path()))
+        return false;
+    QFile added(tree.filePath(file));
+    if (!added.open(QIODevice::WriteOnly) || added.write("retired\n") != 8)
+        return false;
+    added.close();
+    return run("dpkg-deb", { "--root-owner-group", "--build", tree.path(), repacked }) == 0;
+}
+
+// The next release installed over an earlier one, as apt upgrades it: the earlier is this
+// build's package with a file that the later no longer has, the later the same build
+// packaged again with a higher version. The hack works before and after, and what is
+// installed is the later package's, to the file.
 void tst_DebPackage::upgrade()
 {
     if (geteuid() != 0)
@@ -118,9 +133,13 @@ void tst_DebPackage::upgrade()
              0);
     const QString laterPackage = later.filePath("later.deb");
     QVERIFY(QFile::exists(laterPackage));
+    const QString retired = QStringLiteral("usr/share/pellorin/retired");
+    const QString earlierPackage = later.filePath("earlier.deb");
+    QVERIFY(repackWithFile(PELLORIN_DEB_PACKAGE, retired, earlierPackage));
 
     const auto remove = qScopeGuard([] { run("apt-get", { "remove", "-y", "-qq", "pellorin" }); });
-    QCOMPARE(run("apt-get", { "install", "-y", "-qq", PELLORIN_DEB_PACKAGE }), 0);
+    QCOMPARE(run("apt-get", { "install", "-y", "-qq", earlierPackage }), 0);
+    QVERIFY(installedFiles().contains('/' + retired));
     QVERIFY(hackDraws());
     QCOMPARE(run("apt-get", { "install", "-y", "-qq", laterPackage }), 0);
     QByteArray installed;
@@ -145,6 +164,8 @@ void tst_DebPackage::upgrade()
     files.sort();
     laterFiles.sort();
     QCOMPARE(files, laterFiles);
+    QVERIFY(!QFileInfo::exists('/' + retired));
+    QVERIFY(!QFileInfo::exists('/' + QFileInfo(retired).path()));
 
     QCOMPARE(run("apt-get", { "remove", "-y", "-qq", "pellorin" }), 0);
     for (const QString &file : qAsConst(files))

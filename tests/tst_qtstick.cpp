@@ -186,20 +186,15 @@ void tst_QtStick::picture()
     scene.setCount(1);
     scene.setColor(QColor(0, 255, 0));
     QVERIFY(showScene(scene, QSize(400, 300)));
+    // The stick at the start of a leg that starts at the frozen clock's reading, and so
+    // stays there: on the column through the centre, whole, turned well off the level.
+    scene.setTime(3000);
+    scene.restartSticks();
+    scene.freezeClock(3000);
     const QvStick &stick = *scene.sticks().first();
-
-    // Wait for a frame in which the whole stick is well inside the scene.
-    QPointF position;
-    QImage image;
-    auto inside = [&position] { return std::abs(position.x()) < 160 && std::abs(position.y()) < 110; };
-    QSignalSpy frames(&scene, &QOpenGLWidget::frameSwapped);
-    for (int frame = 0; frame < 400; ++frame) {
-        position = stick.position();
-        image = scene.grabFramebuffer();
-        if (inside() || !frames.wait(generousMs))
-            break;
-    }
-    QVERIFY(inside());
+    const QPointF position = stick.position();
+    const QImage image = scene.grabFramebuffer();
+    QCOMPARE(stick.position(), position);
 
     const StickPlace place = stickPlace(stick, position, scene.time(), QSize(400, 300));
     const QPointF centre = place.centre;

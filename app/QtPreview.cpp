@@ -1,5 +1,7 @@
 #include "QtPreview.h"
 
+#include "platform/StandardError.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -7,12 +9,10 @@
 #include <QTimerEvent>
 
 #include <cmath>
-#include <cstdio>
 
 static int fail(const QString &reason)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(reason));
-    std::fflush(stderr);
+    StandardError::writeLine(reason);
     return 1;
 }
 

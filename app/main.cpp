@@ -4,12 +4,12 @@
 #include "platform/DesktopSession.h"
 #include "platform/LayerShell.h"
 #include "platform/QuitOnSignals.h"
+#include "platform/StandardError.h"
 #include "ui/QtSettings.h"
 
 #include <QApplication>
 #include <QColor>
 
-#include <cstdio>
 #include <vector>
 
 // Platforms that draw nowhere and take no input: a saver or a dialog there could never be
@@ -18,11 +18,6 @@ static bool platformShowsWindows()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-static void report(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(line));
 }
 
 // The count and colour given for this run replace the file's; a value that cannot be read
@@ -35,14 +30,14 @@ static void applyOverrides(const CommandLine &commandLine, QtStick &scene)
         if (read && count >= 1 && count <= QtStick::maximumCount)
             scene.setCount(count);
         else
-            report(QStringLiteral("Pellorin: the count \"%1\" is not a number from 1 to %2; keeping %3")
+            StandardError::writeLine(QStringLiteral("Pellorin: the count \"%1\" is not a number from 1 to %2; keeping %3")
                        .arg(commandLine.count()).arg(QtStick::maximumCount).arg(scene.count()));
     }
     if (!commandLine.color().isNull()) {
         if (QColor::isValidColor(commandLine.color()))
             scene.setColor(QColor(commandLine.color()));
         else
-            report(QStringLiteral("Pellorin: the colour \"%1\" is unknown; keeping %2")
+            StandardError::writeLine(QStringLiteral("Pellorin: the colour \"%1\" is unknown; keeping %2")
                        .arg(commandLine.color(), scene.color().name()));
     }
 }
@@ -65,11 +60,12 @@ static int runHack(const CommandLine &commandLine)
 static int runLayer(const CommandLine &commandLine)
 {
     if (!LayerShell::isAvailable()) {
-        report(QStringLiteral("Pellorin: this build cannot draw layer surfaces: it was built without LayerShellQt"));
+        StandardError::writeLine(
+            QStringLiteral("Pellorin: this build cannot draw layer surfaces: it was built without LayerShellQt"));
         return 1;
     }
     if (!DesktopSession::isWayland()) {
-        report(QStringLiteral("Pellorin: -layer needs a Wayland session\n") + CommandLine::usage());
+        StandardError::writeLine(QStringLiteral("Pellorin: -layer needs a Wayland session\n") + CommandLine::usage());
         return 1;
     }
     const LayerShell::Layer layer = commandLine.layer() == QLatin1String("overlay") ? LayerShell::Overlay : LayerShell::Background;
@@ -105,11 +101,12 @@ int main(int argc, char **argv)
 
     const CommandLine commandLine(QCoreApplication::arguments());
     if (commandLine.mode() == CommandLine::Usage) {
-        report(CommandLine::usage());
+        StandardError::writeLine(CommandLine::usage());
         return 1;
     }
     if (commandLine.mode() != CommandLine::Preview && commandLine.mode() != CommandLine::Hack && !platformShowsWindows()) {
-        report(QStringLiteral("Pellorin: the platform \"%1\" shows no windows").arg(QGuiApplication::platformName()));
+        StandardError::writeLine(
+            QStringLiteral("Pellorin: the platform \"%1\" shows no windows").arg(QGuiApplication::platformName()));
         return 1;
     }
     switch (commandLine.mode()) {

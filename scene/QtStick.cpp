@@ -2,6 +2,7 @@
 
 #include "QtStickRaster.h"
 #include "QvStick.h"
+#include "platform/StandardError.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -13,7 +14,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 
 // Says how each scene draws, where QT_LOGGING_RULES asks for "pellorin.renderer.info=true";
 // silent otherwise.
@@ -203,11 +203,6 @@ void QtStick::timerEvent(QTimerEvent *event)
         update();
 }
 
-static void report(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(line));
-}
-
 QtStick::Renderer QtStick::renderer()
 {
     static const Renderer chosen = chooseRenderer(qEnvironmentVariable("PELLORIN_RENDERER"), &openGLRenderer);
@@ -220,11 +215,13 @@ QtStick::Renderer QtStick::chooseRenderer(const QString &asked, const std::funct
         return Raster;
     const bool openGLAsked = asked == QLatin1String("opengl");
     if (!asked.isEmpty() && !openGLAsked)
-        report(QStringLiteral("Pellorin: PELLORIN_RENDERER=%1 is neither opengl nor raster; choosing for this computer").arg(asked));
+        StandardError::writeLine(
+            QStringLiteral("Pellorin: PELLORIN_RENDERER=%1 is neither opengl nor raster; choosing for this computer").arg(asked));
     const QString name = probe();
     if (name.isEmpty()) {
         if (openGLAsked)
-            report(QStringLiteral("Pellorin: this computer's OpenGL cannot draw the scene; drawing with Qt's raster painter"));
+            StandardError::writeLine(
+                QStringLiteral("Pellorin: this computer's OpenGL cannot draw the scene; drawing with Qt's raster painter"));
         return Raster;
     }
     return openGLAsked || !isSoftware(name) ? OpenGL : Raster;

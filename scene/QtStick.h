@@ -50,14 +50,11 @@ public:
     bool saveSettings();
 
     // Whether frames are drawn at the frame pace; a scene nobody can see rests.
-    bool isAnimating() const { return m_animating; }
     void setAnimating(bool animating);
     // From now on the scene also rests while the window that shows it is not exposed, as a
     // compositor tells of a window on an output that is powered down, and draws again as
     // soon as it is. Once the window exists.
     void restWhileUnexposed();
-    // Whether frames are being drawn now.
-    bool drawsFramesNow() const { return m_frameTimer.isActive(); }
 
     // Reads the clock for a frame: every stick of the frame is drawn at this one reading.
     void startFrame();

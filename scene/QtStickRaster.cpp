@@ -153,15 +153,15 @@ QRegion QtStickRaster::placeSticks()
     return changed;
 }
 
-// Visits the pixels of the canvas that a line one pixel wide between the ends covers in part,
-// smoothed as two pixels across each step along it, with the share of the pixel covered and
-// the line's brightness there (none at both ends, full at the centre), both in 256ths. Only
-// the steps that can reach the clip are taken, and what lies outside it is left out. Each
-// step is computed from the line and its column alone, in whole numbers with 16 bits of
-// fraction: drawing and erasing a line, in whatever pieces, visit the same pixels with the
-// same shares.
+// Visits the pixels of the canvas (its rows perRow pixels apart) that a line one pixel wide
+// between the ends covers in part, smoothed as two pixels across each step along it, with
+// the share of the pixel covered and the line's brightness there (none at both ends, full at
+// the centre), both in 256ths. Only the steps that can reach the clip are taken, and what
+// lies outside it is left out. Each step is computed from the line and its column alone, in
+// whole numbers with 16 bits of fraction: drawing and erasing a line, in whatever pieces,
+// visit the same pixels with the same shares.
 template<typename Visit>
-static void visitStick(QImage &canvas, QRect clip, const QLineF &ends, Visit visit)
+static void visitStick(QRgb *pixels, qsizetype perRow, QRect clip, const QLineF &ends, Visit visit)
 {
     QPointF a = ends.p1();
     QPointF b = ends.p2();
@@ -206,8 +206,6 @@ static void visitStick(QImage &canvas, QRect clip, const QLineF &ends, Visit vis
     const auto pairInside = [top = clip.top(), rows = unsigned(qMax(1, clip.height()) - 1)](int row) {
         return unsigned(row - top) < rows;
     };
-    QRgb *const pixels = reinterpret_cast<QRgb *>(canvas.bits());
-    const qsizetype perRow = canvas.bytesPerLine() / qsizetype(sizeof(QRgb));
     // Whole numbers add up exactly: each step is still what the line and its column give. The
     // loop is made once for steep lines and once for the others, so that no step asks which
     // way the image's rows and columns lie.
@@ -259,11 +257,11 @@ void QtStickRaster::setColour(QRgb colour)
 // Black at both ends and the colour at the centre, blended over what is there by the share
 // of each pixel the stick covers. Most of its pixels were black, just erased: the colour over
 // black is looked up for each light.
-void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const
+void QtStickRaster::drawStick(const Canvas &canvas, const QRect &clip, const QLineF &ends) const
 {
     const QRgb colour = m_colour;
     const auto &overBlack = m_overBlack;
-    visitStick(canvas, clip, ends, [&](QRgb &there, int share, int brightness) {
+    visitStick(canvas.pixels, canvas.perRow, clip, ends, [&](QRgb &there, int share, int brightness) {
         const QRgb light = QRgb(share * brightness >> 8);
         there = there == black ? overBlack[light] : blend(colour, there, light, QRgb(256 - share));
     });
@@ -273,7 +271,7 @@ void QtStickRaster::drawStick(QImage &canvas, const QRect &clip, const QLineF &e
 // A stick's rows lie a page apart in a large image: erasing brings them into the processor's
 // caches, and its table of pages, for the drawing that follows, where erasing every stick
 // first would have pushed them out again.
-void QtStickRaster::eraseAndDraw(QImage &canvas, const QRect &clip) const
+void QtStickRaster::eraseAndDraw(const Canvas &canvas, const QRect &clip) const
 {
     constexpr int band = 32;
     const auto meets = [](const QRect &bounds, const QRect &rows) {
@@ -283,7 +281,7 @@ void QtStickRaster::eraseAndDraw(QImage &canvas, const QRect &clip) const
         const QRect rows = QRect(clip.left(), top, clip.width(), band) & clip;
         for (const Placed &stick : m_drawn) {
             if (meets(stick.bounds, rows))
-                visitStick(canvas, rows, stick.ends, [](QRgb &there, int, int) { there = black; });
+                visitStick(canvas.pixels, canvas.perRow, rows, stick.ends, [](QRgb &there, int, int) { there = black; });
         }
         for (const Placed &stick : m_drawing) {
             if (meets(stick.bounds, rows))
@@ -330,7 +328,7 @@ void QtStickRaster::paintEvent(QPaintEvent *event)
         QPainter(this).fillRect(event->rect(), Qt::black);
         m_drawn.clear();
     }
-    eraseAndDraw(*canvas, clip);
+    eraseAndDraw(Canvas(*canvas), clip);
     m_kept = kept;
     std::swap(m_drawn, m_drawing);
 }
@@ -343,8 +341,9 @@ void QtStickRaster::paintPicture(const QRect &area)
     QImage picture(area.size() * ratio, QImage::Format_RGB32);
     picture.fill(Qt::black);
     placeDrawing(QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(ratio, ratio));
+    const Canvas canvas(picture);
     for (const Placed &stick : qAsConst(m_drawing))
-        drawStick(picture, picture.rect(), stick.ends);
+        drawStick(canvas, picture.rect(), stick.ends);
     QPainter(this).drawImage(area, picture);
 }
 

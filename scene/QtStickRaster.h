@@ -62,6 +62,18 @@ private:
         bool operator!=(const Kept &other) const { return !(*this == other); }
     };
 
+    // An image's pixels, row after row, as a frame writes them.
+    struct Canvas
+    {
+        explicit Canvas(QImage &image)
+            : pixels(reinterpret_cast<QRgb *>(image.bits()))
+            , perRow(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
+        {
+        }
+        QRgb *pixels;
+        qsizetype perRow;
+    };
+
     // Which cells of a coarse grid over the widget the sticks of a frame cross.
     struct Cells
     {
@@ -79,9 +91,9 @@ private:
     QRegion areaOf(const Cells &cells);
     void placeDrawing(const QTransform &toCanvas);
     void paintPicture(const QRect &area);
-    void eraseAndDraw(QImage &canvas, const QRect &clip) const;
+    void eraseAndDraw(const Canvas &canvas, const QRect &clip) const;
     void setColour(QRgb colour);
-    void drawStick(QImage &canvas, const QRect &clip, const QLineF &ends) const;
+    void drawStick(const Canvas &canvas, const QRect &clip, const QLineF &ends) const;
 
     QtStick *m_scene;
     QVector<Placed> m_placed;

@@ -31,7 +31,6 @@ public:
         QRect rect;
         bool fullScreen = false;
         bool focused = false;
-        QString title;
     };
 
     // What a program printed, and whether it ended well, within the bound.
@@ -189,8 +188,7 @@ private:
         if (node.value("type").toString() == "output")
             output = node.value("name").toString();
         if (qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool())
-            found->append({ output, content(node), node.value("fullscreen_mode").toInt() != 0, node.value("focused").toBool(),
-                            node.value("name").toString() });
+            found->append({ output, content(node), node.value("fullscreen_mode").toInt() != 0, node.value("focused").toBool() });
         for (const char *children : { "nodes", "floating_nodes" }) {
             for (const QJsonValue &child : node.value(children).toArray())
                 collect(child.toObject(), output, pid, found);

@@ -358,7 +358,8 @@ void tst_Wayland::noPreview()
 }
 
 // An output that asks for no more frames (powered down) gets none drawn for it, while the
-// other outputs' scenes draw on; when it asks again, its scene draws again.
+// other outputs' scenes draw on; when it asks again, its scene draws again. A scene reads its
+// clock at each frame it draws.
 void tst_Wayland::restsWhileAnOutputAsksNoFrames()
 {
     const QString second = SwayTools::addOutput(QSize(320, 240));
@@ -367,24 +368,32 @@ void tst_Wayland::restsWhileAnOutputAsksNoFrames()
 
     QList<QSharedPointer<QtMain>> windows;
     QtMain *resting = nullptr;
+    QtMain *drawing = nullptr;
     for (QScreen *screen : QGuiApplication::screens()) {
         windows << QSharedPointer<QtMain>::create();
         windows.last()->cover(screen);
         windows.last()->showCovering();
-        if (screen->name() == second)
-            resting = windows.last().get();
+        (screen->name() == second ? resting : drawing) = windows.last().get();
     }
-    QVERIFY(resting);
+    QVERIFY(resting && drawing);
     for (const QString &output : SwayTools::outputNames())
         QVERIFY(showsSticks(output));
 
+    // Once the frames on their way are in, the resting scene's clock stays where it is for a
+    // second of the other's frames.
     QVERIFY(SwayTools::setFrames(second, false));
-    QTRY_VERIFY_WITH_TIMEOUT(!resting->drawsFramesNow(), generousMs);
-    for (const auto &window : qAsConst(windows))
-        QCOMPARE(window->drawsFramesNow(), window.get() != resting);
+    double restingFrame = resting->time();
+    double drawingSince = drawing->time();
+    QVERIFY(QTest::qWaitFor([&] {
+        if (resting->time() != restingFrame) {
+            restingFrame = resting->time();
+            drawingSince = drawing->time();
+        }
+        return drawing->time() - drawingSince >= 1000;
+    }, generousMs));
 
     QVERIFY(SwayTools::setFrames(second, true));
-    QTRY_VERIFY_WITH_TIMEOUT(resting->drawsFramesNow(), generousMs);
+    QTRY_VERIFY_WITH_TIMEOUT(resting->time() > restingFrame, generousMs);
 }
 
 // The lines of the README that start a program, as a user copies them from its examples.

@@ -2,6 +2,7 @@
 
 #include "QtStickRaster.h"
 #include "QvStick.h"
+#include "platform/FrameTimer.h"
 #include "platform/StandardError.h"
 
 #include <QCoreApplication>
@@ -136,7 +137,7 @@ void QtStick::updateFrameTimer()
     if (!m_animating || !m_exposed)
         m_frameTimer.stop();
     else if (drawsFrames() && !m_frameTimer.isActive())
-        m_frameTimer.start(frameIntervalMs, Qt::CoarseTimer, this);
+        m_frameTimer.start(frameIntervalMs, FrameTimer::type(), this);
 }
 
 // Frames need the sticks: built by the raster view as it comes, or by initializeGL.

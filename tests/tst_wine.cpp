@@ -3,6 +3,8 @@
 #include "ChildProgram.h"
 #include "XTools.h"
 
+#include "scene/QtStick.h"
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,6 +104,88 @@ QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
     return QString::fromLocal8Bit(pane.readLine()).trimmed();
 }
 
+namespace {
+// What Wine's channels tell of a program's timers: the multimedia timers of the frames' pace,
+// which Windows keeps to the millisecond where its window timers fire on its tick of 15.6
+// ms, and how often each window timer has ticked.
+class TimersSaid
+{
+public:
+    // Wine's channels on the program's standard error, as the program starts.
+    static QString channels() { return QStringLiteral("-all,trace+mmtime,+msg"); }
+
+    explicit TimersSaid(QProcess &program)
+        : m_program(program)
+    {
+        m_program.setReadChannel(QProcess::StandardError);
+    }
+
+    // How many multimedia timers of the frames' pace run now.
+    int frameTimers()
+    {
+        read();
+        return m_frameTimers.size();
+    }
+    // The most ticks of any one window timer.
+    int mostTicks()
+    {
+        read();
+        return m_ticks.isEmpty() ? 0 : *std::max_element(m_ticks.begin(), m_ticks.end());
+    }
+
+private:
+    void read()
+    {
+        static const QRegularExpression said(
+            "timeSetEvent \\((\\d+), |timeSetEvent => (\\d+)|timeKillEvent \\((\\d+)\\)|\\(WM_TIMER\\) hwnd \\S+ wp (\\S+)");
+        while (m_program.canReadLine()) {
+            const QRegularExpressionMatch line = said.match(QString::fromLatin1(m_program.readLine()));
+            if (line.hasMatch() && !line.captured(1).isEmpty())
+                m_settingFrameTimer = line.captured(1).toInt() == QtStick::frameIntervalMs;
+            else if (line.hasMatch() && !line.captured(2).isEmpty() && m_settingFrameTimer)
+                m_frameTimers.insert(line.captured(2));
+            else if (line.hasMatch() && !line.captured(3).isEmpty())
+                m_frameTimers.remove(line.captured(3));
+            else if (line.hasMatch())
+                ++m_ticks[line.captured(4)];
+        }
+    }
+
+    QProcess &m_program;
+    bool m_settingFrameTimer = false;
+    QSet<QString> m_frameTimers;
+    QHash<QString, int> m_ticks;
+};
+
+// A preview in a pane of its own, with what Wine tells of its timers: its frames' timer, and
+// the timer with which it looks at its pane once a second.
+struct WatchedPreview
+{
+    explicit WatchedPreview(const QString &module)
+        : preview(module, { "wine" })
+        , timers(preview.process)
+    {
+        pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+        if (!pane.waitForStarted() || !pane.waitForReadyRead(generousMs))
+            return;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("WINEDEBUG", TimersSaid::channels());
+        preview.process.setProcessEnvironment(environment);
+        preview.start({ "/p", QString::fromLocal8Bit(pane.readLine()).trimmed() });
+    }
+    ~WatchedPreview()
+    {
+        pane.write("destroy\n");
+        pane.waitForBytesWritten(generousMs);
+        pane.waitForFinished(generousMs);
+    }
+
+    QProcess pane;
+    ChildProgram preview;
+    TimersSaid timers;
+};
+}
+
 void tst_Wine::saver()
 {
     QFETCH(QStringList, environment);
@@ -115,11 +199,15 @@ void tst_Wine::saver()
     reader.readLine();
 
     ChildProgram saver(module(), { "wine" });
-    useEnvironment(saver, environment);
+    useEnvironment(saver, environment + QStringList{ "WINEDEBUG=" + TimersSaid::channels() });
+    TimersSaid timers(saver.process);
     saver.start({ "/s" });
     QVERIFY(saver.process.waitForStarted());
-    const QList<quint32> windows = waitForWindows(1);
-    QVERIFY(!windows.isEmpty());
+    // A window on each of the test display's two screens, whose frames keep their pace with
+    // a multimedia timer each.
+    const QList<quint32> windows = waitForWindows(2);
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(QTest::qWaitFor([&] { return timers.frameTimers() == windows.size(); }, generousMs));
 
     // Wine takes a while before the first frames reach the screen.
     int lit = 0;
@@ -193,44 +281,6 @@ void tst_Wine::previewRests_data()
     QTest::newRow("settings window minimised") << QByteArray("minimize") << QByteArray("restore") << "minimized";
 }
 
-namespace {
-// A preview in a pane of its own whose frames are counted as Wine's message channel tells
-// them: a frame is a tick of the scene's frame timer, the timer of the preview that ticks
-// forty times a second. (What is drawn is not a count of frames: Wine draws nothing into the
-// pane of a minimised window, whatever the preview does.)
-struct CountedPreview
-{
-    explicit CountedPreview(const QString &module)
-        : preview(module, { "wine" })
-    {
-        pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
-        if (!pane.waitForStarted() || !pane.waitForReadyRead(generousMs))
-            return;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("WINEDEBUG", "-all,+msg");
-        preview.process.setProcessEnvironment(environment);
-        preview.start({ "/p", QString::fromLocal8Bit(pane.readLine()).trimmed() });
-    }
-    ~CountedPreview()
-    {
-        pane.write("destroy\n");
-        pane.waitForBytesWritten(generousMs);
-        pane.waitForFinished(generousMs);
-    }
-    int frames()
-    {
-        static const QRegularExpression tick("\\(WM_TIMER\\) hwnd \\S+ wp (\\S+)");
-        for (auto match = tick.globalMatch(QString::fromLatin1(preview.process.readAllStandardError())); match.hasNext();)
-            ++ticks[match.next().captured(1)];
-        return ticks.isEmpty() ? 0 : *std::max_element(ticks.begin(), ticks.end());
-    }
-
-    QProcess pane;
-    ChildProgram preview;
-    QHash<QString, int> ticks;
-};
-}
-
 // A preview that nobody can see draws no frames: its pane is hidden, or the settings window
 // that holds the pane is minimised. Meanwhile a preview in a pane that stays shown draws on.
 void tst_Wine::previewRests()
@@ -239,23 +289,22 @@ void tst_Wine::previewRests()
     QFETCH(QByteArray, wake);
     QFETCH(QString, answer);
 
-    CountedPreview resting(module());
-    CountedPreview shown(module());
-    QVERIFY(QTest::qWaitFor([&] { return resting.frames() > 0 && shown.frames() > 0; }, generousMs));
-    auto framesOfTheShown = [&](int count) {
-        const int until = shown.frames() + count;
-        return QTest::qWaitFor([&] { resting.frames(); return shown.frames() >= until; }, generousMs);
-    };
+    WatchedPreview resting(module());
+    WatchedPreview shown(module());
+    QVERIFY(QTest::qWaitFor([&] { return resting.timers.frameTimers() == 1 && shown.timers.frameTimers() == 1; }, generousMs));
 
     QCOMPARE(ask(resting.pane, rest), answer);
-    // The preview looks at its pane once a second.
-    QVERIFY(framesOfTheShown(80));
-    const int rested = resting.frames();
-    QVERIFY(framesOfTheShown(80));
-    QCOMPARE(resting.frames(), rested);
+    QVERIFY(QTest::qWaitFor([&] { return resting.timers.frameTimers() == 0; }, generousMs));
+    // It stays so while the other looks at its pane twice and draws on.
+    const int looks = shown.timers.mostTicks();
+    QVERIFY(QTest::qWaitFor([&] {
+        return resting.timers.frameTimers() != 0 || shown.timers.frameTimers() != 1 || shown.timers.mostTicks() >= looks + 2;
+    }, generousMs));
+    QCOMPARE(resting.timers.frameTimers(), 0);
+    QCOMPARE(shown.timers.frameTimers(), 1);
 
     ask(resting.pane, wake);
-    QVERIFY(QTest::qWaitFor([&] { return resting.frames() > rested; }, generousMs));
+    QVERIFY(QTest::qWaitFor([&] { return resting.timers.frameTimers() == 1; }, generousMs));
 }
 
 void tst_Wine::settings_data()

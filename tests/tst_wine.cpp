@@ -32,6 +32,8 @@ private slots:
     void weakOpenGL();
     void installer_data();
     void installer();
+    void highResolution_data();
+    void highResolution();
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
@@ -39,6 +41,8 @@ private:
     static void useEnvironment(ChildProgram &program, const QStringList &variables);
     QList<quint32> waitForWindows(int count) const;
     static QString ask(QProcess &pane, const QByteArray &question);
+    struct Dialogs;
+    Dialogs dialogs(int dpi);
 
     XTools m_x;
 };
@@ -567,6 +571,143 @@ void tst_Wine::installer()
     QVERIFY(registryValue(prefix.path(), entry, "DisplayName").isEmpty());
     QCOMPARE(registryValue(prefix.path(), desktop, "SCRNSAVE.EXE"), otherSaver ? QString("C:\\windows\\system32\\other.scr") : QString());
     QVERIFY(QFile::exists(settings));
+}
+
+// The settings dialog and its About box as the module shows them: their windows' sizes, and
+// how far the colour button's fill lies from the button's edge, across and down.
+struct tst_Wine::Dialogs
+{
+    QSize settings;
+    QSize about;
+    QPoint rim;
+};
+
+// How far the fill of the colour button in a picture of the settings dialog lies from the
+// button's border, across and down: the fill is the widest run of its colour, the border the
+// first pixel beyond it darker than the button's face.
+static QPoint colourButtonRim(const QImage &picture, QRgb fill)
+{
+    QRect found;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width();) {
+            int end = x;
+            while (end < picture.width() && picture.pixel(end, y) == fill)
+                ++end;
+            if (end - x > qMax(40, found.width()))
+                found = QRect(x, y, end - x, 1);
+            else if (end - x == found.width() && x == found.x() && y == found.bottom() + 1)
+                found.setBottom(y);
+            x = qMax(end, x + 1);
+        }
+    }
+    if (found.isEmpty())
+        return QPoint();
+    const auto distance = [&](QPoint from, QPoint step) {
+        int steps = 0;
+        for (QPoint at = from + step; picture.rect().contains(at) && qGray(picture.pixel(at)) > 200; at += step)
+            ++steps;
+        return steps + 1;
+    };
+    return QPoint(distance(QPoint(found.left(), found.center().y()), QPoint(-1, 0)),
+                  distance(QPoint(found.center().x(), found.top()), QPoint(0, -1)));
+}
+
+tst_Wine::Dialogs tst_Wine::dialogs(int dpi)
+{
+    Dialogs shown;
+    ChildProgram settings(module(), { "wine" });
+    settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
+    settings.start({});
+    const QList<quint32> windows = waitForWindows(1);
+    if (windows.isEmpty())
+        return shown;
+    const quint32 dialog = windows.first();
+    (void)QTest::qWaitFor([&] { return !(shown.rim = colourButtonRim(m_x.grab(dialog), qRgb(0, 255, 0))).isNull(); }, generousMs);
+    const QRect geometry = m_x.geometry(dialog);
+    shown.settings = geometry.size();
+
+    // About... stands at the dialog's bottom right corner.
+    const int inside = 20 * dpi / 96;
+    m_x.moveMouse(geometry.right() - inside, geometry.bottom() - inside);
+    m_x.click(1);
+    QList<quint32> both;
+    (void)QTest::qWaitFor([&] { return (both = waitForWindows(2)).size() == 2; }, generousMs);
+    both.removeAll(dialog);
+    if (!both.isEmpty())
+        shown.about = m_x.geometry(both.first()).size();
+    m_x.key(XTools::keyEscape);
+    (void)QTest::qWaitFor([&] { return waitForWindows(1).size() == 1; }, generousMs);
+    m_x.key(XTools::keyEscape);
+    settings.waitForEnd();
+    return shown;
+}
+
+void tst_Wine::highResolution_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("rim");
+    QTest::newRow("125 %, 120 dpi") << 120 << 7;
+    QTest::newRow("150 %, 144 dpi") << 144 << 8;
+    QTest::newRow("200 %, 192 dpi") << 192 << 11;
+}
+
+// Most Windows laptops run at 125 to 200 %: the saver covers each monitor exactly, the
+// preview fills its pane, the dialogs grow with the larger font, laid out whole, and the
+// colour button's rim is what its logical resolution gives.
+void tst_Wine::highResolution()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, rim);
+    const QList<QRect> screens = XTools::screens();
+    // Qt gives a dialog at most two thirds of its screen, or its least size.
+    if (std::any_of(screens.begin(), screens.end(), [](const QRect &screen) { return screen.height() < 1200; }))
+        QSKIP("the dialogs at 200 % take their full size on screens of 1200 pixels' height: tst_wine_highdpi shows them");
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const auto setResolution = [&](int dots) {
+        return wineIn(prefix, { "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                                QString::number(dots), "/f" }) == 0;
+    };
+    const auto normal = qScopeGuard([&] { setResolution(96); });
+    QVERIFY(setResolution(96));
+    const Dialogs before = dialogs(96);
+    QCOMPARE(before.rim, QPoint(6, 6));
+    QVERIFY(!before.about.isEmpty());
+    QVERIFY(setResolution(dpi));
+
+    ChildProgram saver(module(), { "wine" });
+    saver.start({ "/s" });
+    const auto fromTheLeft = [](QList<QRect> rects) {
+        std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        return rects;
+    };
+    QList<QRect> covered;
+    for (quint32 window : waitForWindows(screens.size()))
+        covered << m_x.geometry(window);
+    QCOMPARE(fromTheLeft(covered), fromTheLeft(screens));
+    m_x.key(XTools::keyA);
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+
+    QProcess pane;
+    pane.start("wine", { qEnvironmentVariable("PELLORIN_WINPANE") });
+    QVERIFY(pane.waitForStarted());
+    QVERIFY(pane.waitForReadyRead(generousMs));
+    ChildProgram preview(module(), { "wine" });
+    preview.start({ "/p", QString::fromLocal8Bit(pane.readLine()).trimmed() });
+    const QStringList paneSize = ask(pane, "pane").split(' ').mid(2);
+    QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0" } + paneSize; }, generousMs));
+    pane.write("destroy\n");
+    QVERIFY(pane.waitForBytesWritten(generousMs));
+    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));
+    pane.waitForFinished(generousMs);
+
+    const Dialogs after = dialogs(dpi);
+    QCOMPARE(after.rim, QPoint(rim, rim));
+    const qreal larger = dpi / 96.0;
+    for (const auto &[grown, first] : { std::make_pair(after.settings, before.settings), std::make_pair(after.about, before.about) }) {
+        QVERIFY2(grown.width() >= first.width() * larger * 0.9 && grown.height() >= first.height() * larger * 0.9,
+                 qPrintable(QString("%1x%2 at 96 dpi, %3x%4 at %5").arg(first.width()).arg(first.height())
+                                .arg(grown.width()).arg(grown.height()).arg(dpi)));
+    }
 }
 
 QTEST_MAIN(tst_Wine)

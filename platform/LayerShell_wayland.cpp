@@ -3,6 +3,9 @@
 #include <LayerShellQt/shell.h>
 #include <LayerShellQt/window.h>
 
+#include <QRegion>
+#include <QWindow>
+
 bool LayerShell::isAvailable()
 {
     return true;
@@ -28,5 +31,9 @@ void LayerShell::place(QWindow *window, Layer layer, QScreen *screen)
         surface->setLayer(Surface::LayerBackground);
         surface->setKeyboardInteractivity(Surface::KeyboardInteractivityNone);
         window->setFlag(Qt::WindowTransparentForInput);
+        // Qt 5's Wayland plugin makes nothing of that flag, but gives the compositor the
+        // window's mask as the area that takes the pointer: one outside the surface leaves it
+        // none.
+        window->setMask(QRegion(-1, -1, 1, 1));
     }
 }

@@ -311,11 +311,16 @@ void tst_Wayland::backgroundStaysBeneath()
     for (int frame = 0; frame < 10; ++frame)
         QVERIFY(isWhite());
 
-    const QImage beforeInput = SwayTools::grab(output);
+    // The pointer over the sticks, away from the window in the middle. Frames drawn after
+    // the input came are drawn by a program that has read it.
+    QVERIFY(SwayTools::command("seat - cursor set 10 10"));
     QVERIFY(SwayTools::type("a"));
     QVERIFY(pointer.move(3, 2));
     QVERIFY(pointer.click());
-    QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != beforeInput; }, generousMs));
+    for (int frame = 0; frame < 3; ++frame) {
+        const QImage drawn = SwayTools::grab(output);
+        QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != drawn; }, generousMs));
+    }
     QCOMPARE(background.process.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(background.process.processId()), SIGTERM), 0);

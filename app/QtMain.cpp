@@ -16,7 +16,9 @@ QtMain::QtMain(QWidget *parent)
     : QtStick(parent)
 {
     setCursor(QCursor(Qt::BlankCursor));
-    setFocusPolicy(Qt::StrongFocus);
+    // A window that a click gives the focus asks the window system for it, which on Wayland
+    // the compositor alone gives (and Qt says so at each click): there clicks give none.
+    setFocusPolicy(DesktopSession::canActivateWindows() ? Qt::StrongFocus : Qt::TabFocus);
     setMouseTracking(true);
 }
 
@@ -55,6 +57,7 @@ public:
             add(screen);
         for (const auto &window : qAsConst(m_windows))
             window->showCovering();
+        DesktopSession::closeOverview();
         connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
             add(screen);
             m_windows.last()->showCovering();

@@ -57,7 +57,7 @@ static int runHack(const CommandLine &commandLine)
 
 // As an idle daemon or a locker runs it on Wayland: the scene on every output as a layer
 // surface, ended by the user's input (overlay) or by the daemon's signals alone (background).
-static int runLayer(const CommandLine &commandLine)
+static int runLayer(const CommandLine &commandLine, bool offered)
 {
     if (!LayerShell::isAvailable()) {
         StandardError::writeLine(
@@ -66,6 +66,11 @@ static int runLayer(const CommandLine &commandLine)
     }
     if (!DesktopSession::isWayland()) {
         StandardError::writeLine(QStringLiteral("Pellorin: -layer needs a Wayland session\n") + CommandLine::usage());
+        return 1;
+    }
+    if (!offered) {
+        StandardError::writeLine(QStringLiteral("Pellorin: this desktop cannot show layer surfaces (its compositor offers no "
+                                                "wlr-layer-shell); pellorin /s covers its screens"));
         return 1;
     }
     const LayerShell::Layer layer = commandLine.layer() == QLatin1String("overlay") ? LayerShell::Overlay : LayerShell::Background;
@@ -94,7 +99,8 @@ int main(int argc, char **argv)
     char platformOption[] = "-platform";
     if (!platform.isEmpty())
         qtArguments.insert(qtArguments.begin() + 1, { platformOption, platform.data() });
-    if (layerSurfaces && LayerShell::isAvailable())
+    const bool layersOffered = layerSurfaces && LayerShell::isAvailable() && LayerShell::isOffered();
+    if (layersOffered)
         LayerShell::use();
     int qtArgumentCount = int(qtArguments.size());
     QApplication application(qtArgumentCount, qtArguments.data());
@@ -117,7 +123,7 @@ int main(int argc, char **argv)
     case CommandLine::Hack:
         return runHack(commandLine);
     case CommandLine::Layer:
-        return runLayer(commandLine);
+        return runLayer(commandLine, layersOffered);
     case CommandLine::Settings:
     case CommandLine::Usage:
         break;

@@ -17,4 +17,8 @@ public:
     // Whether a window may ask for the keyboard focus; on Wayland only the compositor gives
     // it, and Qt warns at every request.
     static bool canActivateWindows();
+    // Closes what the desktop's shell may show above every window, where it lets a program
+    // do so: GNOME Shell's Activities overview, which shows a window that appears meanwhile,
+    // a saver that an idle timer starts, as a thumbnail, and keeps the keys.
+    static void closeOverview();
 };

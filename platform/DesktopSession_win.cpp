@@ -15,3 +15,7 @@ bool DesktopSession::canActivateWindows()
 {
     return true;
 }
+
+void DesktopSession::closeOverview()
+{
+}

@@ -12,7 +12,11 @@ class LayerShell
 public:
     enum Layer { Overlay, Background };
 
+    // Whether this build can draw layer surfaces.
     static bool isAvailable();
+    // Whether the session's compositor offers layer surfaces (GNOME's and Weston's do not),
+    // asked of the compositor itself before the application exists.
+    static bool isOffered();
     // Makes every window of the program a layer surface; before the application exists.
     static void use();
     // Before the window first shows: it covers the whole screen, panels included, on that

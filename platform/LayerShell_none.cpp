@@ -6,6 +6,11 @@ bool LayerShell::isAvailable()
     return false;
 }
 
+bool LayerShell::isOffered()
+{
+    return false;
+}
+
 void LayerShell::use()
 {
 }

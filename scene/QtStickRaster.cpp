@@ -305,11 +305,19 @@ static QImage *windowImage(QPaintDevice *device, QBackingStore *store)
     return opaque32 ? image : nullptr;
 }
 
+void QtStickRaster::Canvas::fill(const QRect &area, QRgb colour) const
+{
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        std::fill_n(pixels + row * perRow + area.left(), area.width(), colour);
+}
+
 // A frame erases the sticks it drew last, pixel by pixel, where the window kept them, and
 // draws the sticks anew: only the pixels of the sticks are touched, not the area around
 // them. Where the picture kept is not known to be the last one drawn (the first frame, a
-// new size, another buffer of a Wayland compositor), the area is filled black first. The
-// window's image is found as a painter finds it, from where Qt redirects this widget's
+// new size, another buffer of a Wayland compositor), the area is filled black first; so it
+// is in a window image with an alpha channel (Wayland's), which Qt clears to transparent
+// where it is about to be painted, and which would let the compositor show what lies behind.
+// The window's image is found as a painter finds it, from where Qt redirects this widget's
 // painting, without the cost of opening a painter every frame.
 void QtStickRaster::paintEvent(QPaintEvent *event)
 {
@@ -323,12 +331,14 @@ void QtStickRaster::paintEvent(QPaintEvent *event)
     const QTransform toCanvas = QTransform::fromTranslate(-offset.x(), -offset.y()) * QTransform::fromScale(ratio, ratio);
     const QRect clip = toCanvas.mapRect(QRectF(rect())).toAlignedRect() & canvas->rect();
     const Kept kept{ canvas->constBits(), canvas->size(), toCanvas };
+    const Canvas window(*canvas);
     placeDrawing(toCanvas);
-    if (kept != m_kept) {
-        QPainter(this).fillRect(event->rect(), Qt::black);
+    if (kept != m_kept || canvas->hasAlphaChannel()) {
+        for (const QRect &area : event->region())
+            window.fill(toCanvas.mapRect(QRectF(area)).toAlignedRect() & clip, black);
         m_drawn.clear();
     }
-    eraseAndDraw(Canvas(*canvas), clip);
+    eraseAndDraw(window, clip);
     m_kept = kept;
     std::swap(m_drawn, m_drawing);
 }

@@ -70,6 +70,9 @@ private:
             , perRow(image.bytesPerLine() / qsizetype(sizeof(QRgb)))
         {
         }
+        // Sets every pixel of the area, which lies within the image, to the colour.
+        void fill(const QRect &area, QRgb colour) const;
+
         QRgb *pixels;
         qsizetype perRow;
     };

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 // Waits for a program to end, and says how it ended: "exit code N", "crashed", or "still
 // running" when the bound has passed.
@@ -36,14 +35,6 @@ public:
         , m_launcher(launcher)
     {
         QFile::copy(program, path());
-    }
-
-    // Root reads and writes whatever it likes: what an ordinary user meets is seen by
-    // running as one. The program's folder is opened to that user.
-    static QStringList asOrdinaryUser()
-    {
-        return geteuid() == 0 ? QStringList{ "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--" }
-                              : QStringList();
     }
 
     // A program that a failed test left running is ended with it.

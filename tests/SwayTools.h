@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Generous.h"
+#include "WaylandDesktop.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -14,24 +15,11 @@
 
 // The Wayland session of tests/with-sway.sh, seen and driven as a user and the desktop's own
 // tools would: outputs and windows through sway's IPC, pixels through grim, keys through
-// wtype, the clipboard through wl-paste.
+// wtype.
 class SwayTools
 {
 public:
-    struct Output
-    {
-        QString name;
-        QRect rect;
-    };
-    // A window of a program as sway tiles or floats it, on the output that shows it; its
-    // rectangle holds the window's own pixels.
-    struct Window
-    {
-        QString output;
-        QRect rect;
-        bool fullScreen = false;
-        bool focused = false;
-    };
+    using Output = WaylandDesktop::Output;
 
     // What a program printed, and whether it ended well, within the bound.
     static QByteArray run(const QString &program, const QStringList &arguments, bool *ok = nullptr,
@@ -84,20 +72,27 @@ public:
     }
 
     // Plugs in a new output of that size; returns its name, or an empty one.
+    // The nested sway (wlroots 0.15) makes the output's window in the outer one with a round
+    // trip to it, which may read the outer's events that its loop was about to dispatch: it
+    // then waits for more from the outer before it does anything else, even answer the
+    // command. So the command is not waited for: the window is found in the outer session,
+    // whose resizing of it, to the output's size, is such an event.
     static QString addOutput(QSize size)
     {
-        const QStringList before = outputNames();
+        const QStringList before = outputWindows();
+        QProcess create;
+        create.start("swaymsg", { "create_output" });
         QString added;
         const auto appeared = [&] {
-            for (const QString &name : outputNames()) {
+            for (const QString &name : outputWindows()) {
                 if (!before.contains(name))
                     added = name;
             }
             return !added.isEmpty();
         };
-        if (!command("create_output") || !QTest::qWaitFor(appeared, generousMs))
-            return QString();
-        return setMode(added, size) ? added : QString();
+        const bool made = QTest::qWaitFor(appeared, generousMs) && setMode(added, size);
+        const bool answered = create.state() == QProcess::NotRunning || create.waitForFinished(generousMs);
+        return made && answered && create.exitStatus() == QProcess::NormalExit && create.exitCode() == 0 ? added : QString();
     }
 
     // An output of the nested session changes its mode as its window in the outer one is
@@ -126,13 +121,14 @@ public:
         return command(criteria + (on ? "scratchpad show" : "move scratchpad"), true);
     }
 
-    // The windows of a process, found in sway's tree of containers.
-    static QList<Window> windowsOf(qint64 pid)
+    // sway's tree of outputs, workspaces and containers.
+    static QJsonObject tree() { return QJsonDocument::fromJson(run("swaymsg", { "-r", "-t", "get_tree" })).object(); }
+
+    // A rectangle of a node of the tree.
+    static QRect rect(const QJsonObject &node, const char *name = "rect")
     {
-        QList<Window> found;
-        const QJsonObject tree = QJsonDocument::fromJson(run("swaymsg", { "-r", "-t", "get_tree" })).object();
-        collect(tree, QString(), pid, &found);
-        return found;
+        const QJsonObject r = node.value(name).toObject();
+        return QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(), r.value("height").toInt());
     }
 
     // What the output shows, or a null picture.
@@ -140,14 +136,6 @@ public:
     {
         bool ok = false;
         const QByteArray png = run("grim", { "-o", output, "-" }, &ok);
-        return ok ? QImage::fromData(png, "PNG") : QImage();
-    }
-
-    static QImage grabArea(const QRect &area)
-    {
-        bool ok = false;
-        const QString geometry = QString("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
-        const QByteArray png = run("grim", { "-g", geometry, "-" }, &ok);
         return ok ? QImage::fromData(png, "PNG") : QImage();
     }
 
@@ -160,38 +148,25 @@ public:
         return ok;
     }
 
-    // The clipboard's content of that type, empty when it has none.
-    static QByteArray paste(const QString &type)
-    {
-        bool ok = false;
-        const QByteArray content = run("wl-paste", { "--no-newline", "--type", type }, &ok);
-        return ok ? content : QByteArray();
-    }
-
 private:
-    static QRect rect(const QJsonObject &node)
+    // The outputs of the nested session whose windows the outer one shows.
+    static QStringList outputWindows()
     {
-        const QJsonObject r = node.value("rect").toObject();
-        return QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(), r.value("height").toInt());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SWAYSOCK", environment.value("PELLORIN_OUTER_SWAYSOCK"));
+        QStringList names;
+        collectTitles(QJsonDocument::fromJson(run("swaymsg", { "-r", "-t", "get_tree" }, nullptr, environment)).object(), &names);
+        return names;
     }
 
-    // Where the window's own pixels are, inside sway's border and title.
-    static QRect content(const QJsonObject &node)
+    static void collectTitles(const QJsonObject &node, QStringList *names)
     {
-        const QJsonObject inside = node.value("window_rect").toObject();
-        return QRect(rect(node).topLeft() + QPoint(inside.value("x").toInt(), inside.value("y").toInt()),
-                     QSize(inside.value("width").toInt(), inside.value("height").toInt()));
-    }
-
-    static void collect(const QJsonObject &node, QString output, qint64 pid, QList<Window> *found)
-    {
-        if (node.value("type").toString() == "output")
-            output = node.value("name").toString();
-        if (qint64(node.value("pid").toDouble()) == pid && node.value("visible").toBool())
-            found->append({ output, content(node), node.value("fullscreen_mode").toInt() != 0, node.value("focused").toBool() });
+        const QString title = node.value("name").toString();
+        if (node.value("type").toString() == "floating_con" && title.startsWith("wlroots - "))
+            names->append(title.mid(10));
         for (const char *children : { "nodes", "floating_nodes" }) {
             for (const QJsonValue &child : node.value(children).toArray())
-                collect(child.toObject(), output, pid, found);
+                collectTitles(child.toObject(), names);
         }
     }
 };

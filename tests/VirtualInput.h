@@ -1,22 +1,27 @@
 #pragma once
 
 #include "Generous.h"
+#include "OrdinaryUser.h"
 
+#include <QPoint>
 #include <QProcess>
 
-// The Wayland session's mouse (tests/virtualpointer.cpp): its compositor has no input device
-// of its own. Made before the program under test starts, so that the program finds a pointer
-// on the seat from its start; each command is answered once the compositor has handled it.
-class VirtualPointer
+// The Wayland session's mouse, and on KWin its keyboard (tests/virtualinput.cpp): the test
+// compositors have no input device of their own. Made before the program under test starts,
+// so that the program finds a pointer on the seat from its start; each command is answered
+// once the compositor has handled it. It runs as the session's user, as KWin offers its fake
+// input to no program whose file it cannot read.
+class VirtualInput
 {
 public:
-    VirtualPointer()
+    VirtualInput()
     {
-        m_process.start(QStringLiteral(VIRTUALPOINTER_PROGRAM), QStringList());
-        m_ready = m_process.waitForStarted() && answered("ready");
+        const QStringList command = asOrdinaryUser() + QStringList{ QStringLiteral(VIRTUALINPUT_PROGRAM) };
+        m_process.start(command.first(), command.mid(1));
+        m_ready = m_process.waitForStarted() && answered() == "ready";
     }
 
-    ~VirtualPointer()
+    ~VirtualInput()
     {
         m_process.closeWriteChannel();
         m_process.waitForFinished(generousMs);
@@ -24,23 +29,26 @@ public:
 
     bool isReady() const { return m_ready; }
 
-    bool move(int dx, int dy) { return command(QByteArray("move ") + QByteArray::number(dx) + ' ' + QByteArray::number(dy)); }
+    bool move(int dx, int dy) { return command("move " + QByteArray::number(dx) + ' ' + QByteArray::number(dy)); }
+    bool place(QPoint at) { return command("place " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y())); }
     bool click() { return command("click"); }
+    // A key by its Linux input code.
+    bool key(unsigned code) { return command("key " + QByteArray::number(code)); }
 
 private:
     bool command(const QByteArray &line)
     {
         m_process.write(line + '\n');
-        return answered("done");
+        return answered() == "done";
     }
 
-    bool answered(const QByteArray &answer)
+    QByteArray answered()
     {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(generousMs))
-                return false;
+                return QByteArray();
         }
-        return m_process.readLine().trimmed() == answer;
+        return m_process.readLine().trimmed();
     }
 
     QProcess m_process;

@@ -1,5 +1,6 @@
 #include "ChildProgram.h"
 #include "Generous.h"
+#include "OrdinaryUser.h"
 #include "Pixels.h"
 #include "TestHost.h"
 #include "XTools.h"
@@ -58,7 +59,7 @@ void tst_DebPackage::lintianAccepts()
     const QFileDevice::Permissions readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QVERIFY(QFile::setPermissions(package, readable) && QFile::setPermissions(folder.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
     QProcess lintian;
-    const QStringList command = ChildProgram::asOrdinaryUser() + QStringList{ "lintian", "--fail-on", "error,warning", package };
+    const QStringList command = asOrdinaryUser() + QStringList{ "lintian", "--fail-on", "error,warning", package };
     lintian.start(command.first(), command.mid(1));
     QVERIFY(lintian.waitForFinished(generousMs));
     const QByteArray said = lintian.readAllStandardOutput() + lintian.readAllStandardError();

@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 #include "Generous.h"
 #include "LockFiles.h"
+#include "OrdinaryUser.h"
 #include "SettingsFile.h"
 
 #include <QRandomGenerator>
@@ -269,7 +270,7 @@ void tst_SettingsFiles::notARegularFile()
 // A file the program may not read falls back like an empty one.
 void tst_SettingsFiles::unreadableFile()
 {
-    ChildProgram reader(QStringLiteral(SETTINGS_PROGRAM), ChildProgram::asOrdinaryUser());
+    ChildProgram reader(QStringLiteral(SETTINGS_PROGRAM), asOrdinaryUser());
     reader.writeSettings("[General]\nColor=#0000ff\nStick=4\n");
     QVERIFY(QFile::setPermissions(reader.settingsPath(), {}));
     QVERIFY(QFile::setPermissions(reader.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -357,7 +358,7 @@ void tst_SettingsFiles::locks()
 
     // The save runs as an ordinary user (root could read any lock), who may write both
     // folders and the locks that user's own saves would have left.
-    ChildProgram saver(QStringLiteral(SETTINGS_PROGRAM), ChildProgram::asOrdinaryUser());
+    ChildProgram saver(QStringLiteral(SETTINGS_PROGRAM), asOrdinaryUser());
     QTemporaryDir configHome;
     const QString path = userFile ? configHome.filePath("Pellorin/Pellorin.ini") : saver.settingsPath();
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));

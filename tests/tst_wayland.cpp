@@ -1,12 +1,14 @@
 #include "ChildProgram.h"
 #include "Generous.h"
 #include "Pixels.h"
-#include "SwayTools.h"
-#include "VirtualPointer.h"
+#include "WaylandDesktop.h"
 
 #include "app/QtMain.h"
 #include "platform/LayerShell.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -15,30 +17,55 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 
-// The program in a Wayland session without X (tests/with-sway.sh): it finds Wayland by itself,
-// covers every output and follows them as they come, go and change, and draws as layer
-// surfaces for what Wayland has in place of a screen-saver daemon.
+// The program in a Wayland session without X, on each of the desktops people run
+// (tests/with-sway.sh, with-mutter.sh, with-kwin.sh): it finds Wayland by itself, covers
+// every output and follows them as they come, go and change, draws as layer surfaces for
+// what Wayland has in place of a screen-saver daemon where the compositor has them, and says
+// nothing on the way. A case that needs what a compositor does not offer is skipped there.
 class tst_Wayland : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void followsTheOutputs_data();
     void followsTheOutputs();
     void endsOnThePointer_data();
     void endsOnThePointer();
+    void opaque_data();
+    void opaque();
+    void coversTheOverview();
     void overlayCoversWindows();
     void overlayFollowsTheOutputs();
     void backgroundStaysBeneath();
+    void noLayersOffered_data();
+    void noLayersOffered();
     void settingsDialog_data();
     void settingsDialog();
     void noPreview();
     void restsWhileAnOutputAsksNoFrames();
     void idleDaemonLine_data();
     void idleDaemonLine();
+
+private:
+    WaylandDesktop *m_desktop = nullptr;
 };
+
+#define REQUIRE(feature)                                                                                              \
+    do {                                                                                                              \
+        if (!m_desktop->offers(WaylandDesktop::feature))                                                              \
+            QSKIP(qPrintable(m_desktop->name() + QStringLiteral(" does not offer this: " #feature)));                 \
+    } while (false)
+
+#define REQUIRE_LAYERS()                                                                                              \
+    do {                                                                                                              \
+        REQUIRE(LayerSurfaces);                                                                                       \
+        if (!LayerShell::isAvailable())                                                                               \
+            QSKIP("built without the layer shell, which tst_hack checks the program says");                          \
+    } while (false)
 
 // The program as a user's session starts it: nothing tells Qt which platform to take.
 static void startOnWayland(ChildProgram &program, const QStringList &arguments)
@@ -57,163 +84,13 @@ static bool isRed(QRgb pixel)
     return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
-static bool showsSticks(const QString &output, const std::function<bool(QRgb)> &stick = isLit)
-{
-    return QTest::qWaitFor([&] { return countPixels(SwayTools::grab(output), stick) > 0; }, generousMs);
-}
-
-// The program's windows, once there is one on each output there is, each covering its output.
-static bool waitForWindowPerOutput(qint64 pid)
-{
-    QList<SwayTools::Window> windows;
-    QList<SwayTools::Output> outputs;
-    const bool covered = QTest::qWaitFor([&] {
-        windows = SwayTools::windowsOf(pid);
-        outputs = SwayTools::outputs();
-        if (windows.size() != outputs.size())
-            return false;
-        return std::all_of(outputs.begin(), outputs.end(), [&](const SwayTools::Output &output) {
-            return std::any_of(windows.begin(), windows.end(), [&](const SwayTools::Window &window) {
-                return window.output == output.name && window.rect == output.rect && window.fullScreen;
-            });
-        });
-    }, generousMs);
-    if (!covered) {
-        for (const auto &window : qAsConst(windows))
-            qWarning() << "window on" << window.output << window.rect << "full screen" << window.fullScreen;
-        for (const auto &output : qAsConst(outputs))
-            qWarning() << "output" << output.name << output.rect;
-    }
-    return covered;
-}
-
 static QString errorsOf(ChildProgram &program)
 {
     return QString::fromLocal8Bit(program.process.readAllStandardError());
 }
 
-// Every test starts with one output of 400x300.
-void tst_Wayland::init()
-{
-    const QStringList outputs = SwayTools::outputNames();
-    QVERIFY(!outputs.isEmpty());
-    for (const QString &output : outputs.mid(1))
-        QVERIFY(SwayTools::unplug(output));
-    QVERIFY(SwayTools::setMode(outputs.first(), QSize(400, 300)));
-}
-
-void tst_Wayland::followsTheOutputs_data()
-{
-    QTest::addColumn<QList<QSize>>("before");
-    QTest::addColumn<QString>("change");
-
-    QTest::newRow("one output, none changes") << QList<QSize>{ QSize(400, 300) } << QString();
-    QTest::newRow("add one") << QList<QSize>{ QSize(400, 300) } << "add 320x240";
-    QTest::newRow("unplug one") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "unplug unfocused";
-    QTest::newRow("unplug the focused one") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "unplug focused";
-    QTest::newRow("change a mode") << QList<QSize>{ QSize(400, 300), QSize(320, 240) } << "mode 480x360";
-}
-
-// Whatever the change, the saver's windows end up over the outputs there are, one each, full
-// screen and drawing; S copies the picture of the window with the focus to the clipboard, and
-// another key ends the saver. Qt says nothing on the way.
-void tst_Wayland::followsTheOutputs()
-{
-    QFETCH(QList<QSize>, before);
-    QFETCH(QString, change);
-
-    for (const QSize &size : before.mid(1))
-        QVERIFY(!SwayTools::addOutput(size).isEmpty());
-    ChildProgram saver;
-    startOnWayland(saver, { "/s" });
-    QVERIFY(waitForWindowPerOutput(saver.process.processId()));
-
-    const QString action = change.section(' ', 0, 0);
-    const auto focusedOutput = [&] {
-        for (const auto &window : SwayTools::windowsOf(saver.process.processId())) {
-            if (window.focused)
-                return window.output;
-        }
-        return QString();
-    };
-    if (action == "add") {
-        const QStringList size = change.section(' ', 1).split('x');
-        QVERIFY(!SwayTools::addOutput(QSize(size.at(0).toInt(), size.at(1).toInt())).isEmpty());
-    } else if (action == "unplug") {
-        QString focused;
-        QVERIFY(QTest::qWaitFor([&] { return !(focused = focusedOutput()).isEmpty(); }, generousMs));
-        const QStringList outputs = SwayTools::outputNames();
-        const QString unfocused = outputs.at(outputs.indexOf(focused) == 0 ? 1 : 0);
-        QVERIFY(SwayTools::unplug(change.endsWith("unfocused") ? unfocused : focused));
-    } else if (action == "mode") {
-        const QStringList size = change.section(' ', 1).split('x');
-        QVERIFY(SwayTools::setMode(SwayTools::outputNames().last(), QSize(size.at(0).toInt(), size.at(1).toInt())));
-    }
-    QVERIFY(waitForWindowPerOutput(saver.process.processId()));
-    for (const QString &output : SwayTools::outputNames())
-        QVERIFY2(showsSticks(output), qPrintable(output));
-    QCOMPARE(saver.process.state(), QProcess::Running);
-
-    QString focused;
-    QVERIFY(QTest::qWaitFor([&] { return !(focused = focusedOutput()).isEmpty(); }, generousMs));
-    QSize focusedSize;
-    for (const auto &output : SwayTools::outputs()) {
-        if (output.name == focused)
-            focusedSize = output.rect.size();
-    }
-    QVERIFY(SwayTools::type("s"));
-    QImage snapshot;
-    QVERIFY(QTest::qWaitFor([&] {
-        snapshot = QImage::fromData(SwayTools::paste("image/png"), "PNG");
-        return snapshot.size() == focusedSize;
-    }, generousMs));
-    QVERIFY(countPixels(snapshot, isLit) > 0);
-
-    QVERIFY(SwayTools::type("a"));
-    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
-    QCOMPARE(errorsOf(saver), QString());
-}
-
-void tst_Wayland::endsOnThePointer_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("input");
-    for (const QStringList &arguments : { QStringList{ "/s" }, QStringList{ "-layer", "overlay" } }) {
-        QTest::addRow("%s, a click", qPrintable(arguments.join(' '))) << arguments << "click";
-        QTest::addRow("%s, the twelfth move", qPrintable(arguments.join(' '))) << arguments << "moves";
-    }
-}
-
-// A click ends the saver at once; eleven movements of the mouse are taken for a hand that
-// brushed it, and the twelfth ends it.
-void tst_Wayland::endsOnThePointer()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, input);
-    if (arguments.contains("-layer") && !LayerShell::isAvailable())
-        QSKIP("built without the layer shell, which tst_hack checks the program says");
-
-    VirtualPointer pointer;
-    QVERIFY(pointer.isReady());
-    ChildProgram saver;
-    startOnWayland(saver, arguments);
-    QVERIFY(showsSticks(SwayTools::outputNames().first()));
-    if (input == "click") {
-        QVERIFY(pointer.click());
-    } else {
-        for (int move = 0; move < 11; ++move)
-            QVERIFY(pointer.move(3, 2));
-        // The snapshot comes from a saver that has had the eleven movements and runs on.
-        QVERIFY(SwayTools::type("s"));
-        QVERIFY(QTest::qWaitFor([] { return !QImage::fromData(SwayTools::paste("image/png"), "PNG").isNull(); }, generousMs));
-        QCOMPARE(saver.process.state(), QProcess::Running);
-        QVERIFY(pointer.move(3, 2));
-    }
-    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
-    QCOMPARE(errorsOf(saver), QString());
-}
-
-// A white window of another program, for as long as the test needs it.
+// A white window of another program, for as long as the test needs it: of the given size, or
+// full screen on an output.
 class OtherWindow
 {
 public:
@@ -223,43 +100,294 @@ public:
         m_process.kill();
         m_process.waitForFinished(generousMs);
     }
-    qint64 pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
 };
 
+void tst_Wayland::initTestCase()
+{
+    m_desktop = &WaylandDesktop::current();
+}
+
+static bool showsSticks(WaylandDesktop &desktop, const QString &output, const std::function<bool(QRgb)> &stick = isLit)
+{
+    return QTest::qWaitFor([&] { return countPixels(desktop.grab(output), stick) > 0; }, generousMs);
+}
+
+// White windows of another program, full screen on each output there is, for the saver to
+// cover.
+static std::vector<std::unique_ptr<OtherWindow>> fillEachOutput(WaylandDesktop &desktop)
+{
+    std::vector<std::unique_ptr<OtherWindow>> windows;
+    for (const QString &output : desktop.outputNames())
+        windows.push_back(std::make_unique<OtherWindow>(QStringList{ "--full-screen", output }));
+    for (const QString &output : desktop.outputNames()) {
+        (void)QTest::qWaitFor([&] {
+            const QImage picture = desktop.grab(output);
+            return !picture.isNull() && countPixels(picture, isPureWhite) == picture.width() * picture.height();
+        }, generousMs);
+    }
+    return windows;
+}
+
+// The saver, drawing red sticks, covers each output there is, whole: none shows anything of
+// what lies beneath, each shows sticks, and where the desktop lists windows, the program has
+// one on each, full screen.
+static bool coversEveryOutput(WaylandDesktop &desktop, qint64 pid)
+{
+    const auto covered = [&] {
+        const QList<WaylandDesktop::Output> outputs = desktop.outputs();
+        if (desktop.offers(WaylandDesktop::WindowList)) {
+            const QList<WaylandDesktop::Window> windows = desktop.windowsOf(pid);
+            const bool onePerOutput = windows.size() == outputs.size()
+                && std::all_of(outputs.begin(), outputs.end(), [&](const WaylandDesktop::Output &output) {
+                       return std::any_of(windows.begin(), windows.end(), [&](const WaylandDesktop::Window &window) {
+                           return window.output == output.name && window.rect == output.rect && window.fullScreen;
+                       });
+                   });
+            if (!onePerOutput)
+                return false;
+        }
+        return !outputs.isEmpty() && std::all_of(outputs.begin(), outputs.end(), [&](const WaylandDesktop::Output &output) {
+            const QImage picture = desktop.grab(output.name);
+            return countPixels(picture, isPureWhite) == 0 && countPixels(picture, isRed) > 0;
+        });
+    };
+    if (QTest::qWaitFor(covered, generousMs))
+        return true;
+    for (const auto &output : desktop.outputs()) {
+        const QImage picture = desktop.grab(output.name);
+        qWarning() << "output" << output.name << output.rect << "shows" << countPixels(picture, isPureWhite) << "white pixels,"
+                   << countPixels(picture, isRed) << "red";
+    }
+    for (const auto &window : desktop.windowsOf(pid))
+        qWarning() << "window on" << window.output << window.rect << "full screen" << window.fullScreen;
+    return false;
+}
+
+// Where outputs come and go, every test starts with one, of 400x300 where their sizes may be
+// chosen; elsewhere with those the compositor has.
+void tst_Wayland::init()
+{
+    const QStringList outputs = m_desktop->outputNames();
+    QVERIFY(!outputs.isEmpty());
+    if (m_desktop->offers(WaylandDesktop::OutputsComeAndGo)) {
+        for (const QString &output : outputs.mid(1))
+            QVERIFY(m_desktop->unplug(output));
+    }
+    if (m_desktop->offers(WaylandDesktop::OutputModes))
+        QVERIFY(m_desktop->setMode(outputs.first(), QSize(400, 300)));
+}
+
+void tst_Wayland::followsTheOutputs_data()
+{
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("no output changes") << 0 << QString();
+    QTest::newRow("add one") << 0 << "add 320x240";
+    QTest::newRow("unplug one") << 1 << "unplug unfocused";
+    QTest::newRow("unplug the focused one") << 1 << "unplug focused";
+    QTest::newRow("change a mode") << 1 << "mode 480x360";
+}
+
+// Whatever the change, the saver's windows end up over the outputs there are, one each, full
+// screen and drawing; S copies the picture of the window with the focus to the clipboard, and
+// another key ends the saver. Qt says nothing on the way.
+void tst_Wayland::followsTheOutputs()
+{
+    QFETCH(int, added);
+    QFETCH(QString, change);
+    const QString action = change.section(' ', 0, 0);
+    if (added > 0 || action == "add" || action == "unplug")
+        REQUIRE(OutputsComeAndGo);
+    if (action == "mode")
+        REQUIRE(OutputModes);
+
+    for (int output = 0; output < added; ++output)
+        QVERIFY(!m_desktop->addOutput(QSize(320, 240)).isEmpty());
+    const auto beneath = fillEachOutput(*m_desktop);
+    ChildProgram saver;
+    saver.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
+    startOnWayland(saver, { "/s" });
+    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+
+    const auto focusedOutput = [&] {
+        QString focused;
+        (void)QTest::qWaitFor([&] { return !(focused = m_desktop->focusedOutput()).isEmpty(); }, generousMs);
+        return focused;
+    };
+    const QStringList size = change.section(' ', 1).split('x');
+    if (action == "add") {
+        QVERIFY(!m_desktop->addOutput(QSize(size.at(0).toInt(), size.at(1).toInt())).isEmpty());
+    } else if (action == "unplug") {
+        const QString focused = focusedOutput();
+        QVERIFY(!focused.isEmpty());
+        const QStringList outputs = m_desktop->outputNames();
+        const QString unfocused = outputs.at(outputs.indexOf(focused) == 0 ? 1 : 0);
+        QVERIFY(m_desktop->unplug(change.endsWith("unfocused") ? unfocused : focused));
+    } else if (action == "mode") {
+        QVERIFY(m_desktop->setMode(m_desktop->outputNames().last(), QSize(size.at(0).toInt(), size.at(1).toInt())));
+    }
+    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+    QCOMPARE(saver.process.state(), QProcess::Running);
+
+    if (m_desktop->offers(WaylandDesktop::Clipboard)) {
+        const QString focused = focusedOutput();
+        QSize focusedSize;
+        for (const auto &output : m_desktop->outputs()) {
+            if (output.name == focused)
+                focusedSize = output.rect.size();
+        }
+        QVERIFY(m_desktop->type("s"));
+        QImage snapshot;
+        QVERIFY(QTest::qWaitFor([&] {
+            snapshot = QImage::fromData(m_desktop->paste("image/png"), "PNG");
+            return snapshot.size() == focusedSize;
+        }, generousMs));
+        QVERIFY(countPixels(snapshot, isRed) > 0);
+    }
+
+    QVERIFY(m_desktop->type("a"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
+void tst_Wayland::endsOnThePointer_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("input");
+    for (const QStringList &arguments : { QStringList{ "/s" }, QStringList{ "-layer", "overlay" } }) {
+        QTest::addRow("%s, a click on the first of two outputs", qPrintable(arguments.join(' '))) << arguments << "click first";
+        QTest::addRow("%s, a click on the second", qPrintable(arguments.join(' '))) << arguments << "click last";
+        QTest::addRow("%s, the twelfth move", qPrintable(arguments.join(' '))) << arguments << "moves";
+    }
+}
+
+// A click ends the saver at once, on whichever output, the one whose window has the keyboard
+// or another; eleven movements of the mouse are taken for a hand that brushed it, and the
+// twelfth ends it.
+void tst_Wayland::endsOnThePointer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, input);
+    if (arguments.contains("-layer"))
+        REQUIRE_LAYERS();
+    if (input.startsWith("click") && m_desktop->outputNames().size() < 2) {
+        REQUIRE(OutputsComeAndGo);
+        QVERIFY(!m_desktop->addOutput(QSize(320, 240)).isEmpty());
+    }
+
+    ChildProgram saver;
+    startOnWayland(saver, arguments);
+    for (const QString &output : m_desktop->outputNames())
+        QVERIFY(showsSticks(*m_desktop, output));
+    if (input.startsWith("click")) {
+        const QList<WaylandDesktop::Output> outputs = m_desktop->outputs();
+        QVERIFY(m_desktop->placePointer((input == "click first" ? outputs.first() : outputs.last()).rect.center()));
+        QVERIFY(m_desktop->click());
+    } else {
+        for (int move = 0; move < 11; ++move)
+            QVERIFY(m_desktop->movePointer(3, 2));
+        // A key that the saver takes for a snapshot shows it has had the eleven movements and
+        // runs on.
+        QVERIFY(m_desktop->type("s"));
+        if (m_desktop->offers(WaylandDesktop::Clipboard))
+            QVERIFY(QTest::qWaitFor([&] { return !QImage::fromData(m_desktop->paste("image/png"), "PNG").isNull(); }, generousMs));
+        QCOMPARE(saver.process.state(), QProcess::Running);
+        QVERIFY(m_desktop->movePointer(3, 2));
+    }
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
+void tst_Wayland::opaque_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("/s") << QStringList{ "/s" };
+}
+
+// Every pixel of the saver's windows is opaque: the compositor shows nothing through them, in
+// its overviews and window recordings either. Where the compositor records a window alone,
+// the window with the focus is recorded, alpha and all.
+void tst_Wayland::opaque()
+{
+    QFETCH(QStringList, arguments);
+    REQUIRE(WindowRecording);
+
+    ChildProgram saver;
+    startOnWayland(saver, arguments);
+    for (const QString &output : m_desktop->outputNames())
+        QVERIFY(showsSticks(*m_desktop, output));
+    QImage recorded;
+    int seeThrough = 0;
+    QVERIFY(QTest::qWaitFor([&] { return !(recorded = m_desktop->recordFocusedWindow()).isNull(); }, generousMs));
+    for (int frame = 0; frame < 10; ++frame) {
+        recorded = m_desktop->recordFocusedWindow();
+        seeThrough += countPixels(recorded, [](QRgb pixel) { return qAlpha(pixel) != 255; });
+    }
+    QCOMPARE(seeThrough, 0);
+
+    QVERIFY(m_desktop->type("a"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
+// GNOME Shell's Activities overview, which the shell shows as it starts.
+static bool overviewShown()
+{
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get")
+            << QStringLiteral("org.gnome.Shell") << QStringLiteral("OverviewActive"),
+        QDBus::Block, generousMs);
+    return reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+}
+
+// In the overview a window that appears is a thumbnail, and the keys go to the overview's
+// search: a saver that starts then, as an idle timer starts it, closes the overview, covers
+// every output and takes the keys.
+void tst_Wayland::coversTheOverview()
+{
+    REQUIRE(Overview);
+    QVERIFY(QTest::qWaitFor(overviewShown, generousMs));
+    ChildProgram saver;
+    saver.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
+    startOnWayland(saver, { "/s" });
+    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+    QVERIFY(!overviewShown());
+
+    QVERIFY(m_desktop->type("a"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
 // As an idle daemon starts it: above a full-screen window, on every output, until a key.
 void tst_Wayland::overlayCoversWindows()
 {
-    if (!LayerShell::isAvailable())
-        QSKIP("built without the layer shell, which tst_hack checks the program says");
-    const QStringList arguments{ "-layer", "overlay", "-color", "red" };
-    const QString second = SwayTools::addOutput(QSize(320, 240));
-    QVERIFY(!second.isEmpty());
-    const QString first = SwayTools::outputNames().first();
-    const OtherWindow window({ "--full-screen" });
-    QVERIFY(QTest::qWaitFor([&] {
-        const QImage picture = SwayTools::grab(first);
-        return countPixels(picture, isPureWhite) == picture.width() * picture.height();
-    }, generousMs));
+    REQUIRE_LAYERS();
+    if (m_desktop->outputNames().size() < 2) {
+        REQUIRE(OutputsComeAndGo);
+        QVERIFY(!m_desktop->addOutput(QSize(320, 240)).isEmpty());
+    }
+    const auto beneath = fillEachOutput(*m_desktop);
 
     ChildProgram overlay;
-    startOnWayland(overlay, arguments);
-    for (const QString &output : { first, second }) {
+    startOnWayland(overlay, { "-layer", "overlay", "-color", "red" });
+    for (const QString &output : m_desktop->outputNames()) {
         int white = 0;
         int red = 0;
         QVERIFY2(QTest::qWaitFor([&] {
-            const QImage picture = SwayTools::grab(output);
+            const QImage picture = m_desktop->grab(output);
             white = countPixels(picture, isPureWhite);
             red = countPixels(picture, isRed);
             return white == 0 && red > 0;
         }, generousMs), qPrintable(QString("%1: %2 white pixels, %3 red").arg(output).arg(white).arg(red)));
     }
     // Layer surfaces are no windows of the desktop's.
-    QVERIFY(SwayTools::windowsOf(overlay.process.processId()).isEmpty());
+    QVERIFY(m_desktop->windowsOf(overlay.process.processId()).isEmpty());
 
-    QVERIFY(SwayTools::type("a"));
+    QVERIFY(m_desktop->type("a"));
     QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(errorsOf(overlay), QString());
 }
@@ -268,20 +396,19 @@ void tst_Wayland::overlayCoversWindows()
 // surface along, and the overlay runs on.
 void tst_Wayland::overlayFollowsTheOutputs()
 {
-    if (!LayerShell::isAvailable())
-        QSKIP("built without the layer shell, which tst_hack checks the program says");
-    const QStringList arguments{ "-layer", "overlay", "-color", "red" };
+    REQUIRE_LAYERS();
+    REQUIRE(OutputsComeAndGo);
     ChildProgram overlay;
-    startOnWayland(overlay, arguments);
-    QVERIFY(showsSticks(SwayTools::outputNames().first(), isRed));
-    const QString added = SwayTools::addOutput(QSize(320, 240));
+    startOnWayland(overlay, { "-layer", "overlay", "-color", "red" });
+    QVERIFY(showsSticks(*m_desktop, m_desktop->outputNames().first(), isRed));
+    const QString added = m_desktop->addOutput(QSize(320, 240));
     QVERIFY(!added.isEmpty());
-    QVERIFY(showsSticks(added, isRed));
-    QVERIFY(SwayTools::unplug(added));
-    QVERIFY(showsSticks(SwayTools::outputNames().first(), isRed));
+    QVERIFY(showsSticks(*m_desktop, added, isRed));
+    QVERIFY(m_desktop->unplug(added));
+    QVERIFY(showsSticks(*m_desktop, m_desktop->outputNames().first(), isRed));
     QCOMPARE(overlay.process.state(), QProcess::Running);
 
-    QVERIFY(SwayTools::type("a"));
+    QVERIFY(m_desktop->type("a"));
     QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(errorsOf(overlay), QString());
 }
@@ -290,42 +417,59 @@ void tst_Wayland::overlayFollowsTheOutputs()
 // no key and no click; ended by a signal alone.
 void tst_Wayland::backgroundStaysBeneath()
 {
-    if (!LayerShell::isAvailable())
-        QSKIP("built without the layer shell, which tst_hack checks the program says");
-    const QStringList arguments{ "-layer", "background", "-color", "red" };
-    const QString output = SwayTools::outputNames().first();
-    VirtualPointer pointer;
-    QVERIFY(pointer.isReady());
+    REQUIRE_LAYERS();
+    const QString output = m_desktop->outputNames().first();
     ChildProgram background;
-    startOnWayland(background, arguments);
-    QVERIFY(showsSticks(output, isRed));
+    startOnWayland(background, { "-layer", "background", "-color", "red" });
+    QVERIFY(showsSticks(*m_desktop, output, isRed));
 
-    const OtherWindow window({ "160", "120" });
     // Once drawn and placed, the window stays white while the sticks move on below it.
-    const auto isWhite = [&] {
-        const QList<SwayTools::Window> shown = SwayTools::windowsOf(window.pid());
-        const QImage picture = shown.isEmpty() ? QImage() : SwayTools::grabArea(shown.first().rect);
-        return !picture.isNull() && countPixels(picture, isPureWhite) == picture.width() * picture.height();
-    };
+    const OtherWindow window({ "160", "120" });
+    const auto isWhite = [&] { return countPixels(m_desktop->grab(output), isPureWhite) >= 160 * 120; };
     QVERIFY(QTest::qWaitFor(isWhite, generousMs));
     for (int frame = 0; frame < 10; ++frame)
         QVERIFY(isWhite());
 
     // The pointer over the sticks, away from the window in the middle. Frames drawn after
     // the input came are drawn by a program that has read it.
-    QVERIFY(SwayTools::command("seat - cursor set 10 10"));
-    QVERIFY(SwayTools::type("a"));
-    QVERIFY(pointer.move(3, 2));
-    QVERIFY(pointer.click());
+    QVERIFY(m_desktop->placePointer(QPoint(10, 10)));
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(m_desktop->movePointer(3, 2));
+    QVERIFY(m_desktop->click());
     for (int frame = 0; frame < 3; ++frame) {
-        const QImage drawn = SwayTools::grab(output);
-        QVERIFY(QTest::qWaitFor([&] { return SwayTools::grab(output) != drawn; }, generousMs));
+        const QImage drawn = m_desktop->grab(output);
+        QVERIFY(QTest::qWaitFor([&] { return m_desktop->grab(output) != drawn; }, generousMs));
     }
     QCOMPARE(background.process.state(), QProcess::Running);
 
     QCOMPARE(::kill(pid_t(background.process.processId()), SIGTERM), 0);
     QCOMPARE(background.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(errorsOf(background), QString());
+}
+
+void tst_Wayland::noLayersOffered_data()
+{
+    QTest::addColumn<QString>("layer");
+    QTest::newRow("overlay") << "overlay";
+    QTest::newRow("background") << "background";
+}
+
+// A compositor without a layer shell (GNOME's) is told of at once, in one line that names
+// what works there instead.
+void tst_Wayland::noLayersOffered()
+{
+    QFETCH(QString, layer);
+    if (m_desktop->offers(WaylandDesktop::LayerSurfaces))
+        QSKIP(qPrintable(m_desktop->name() + " offers layer surfaces"));
+    if (!LayerShell::isAvailable())
+        QSKIP("built without the layer shell, which tst_hack checks the program says");
+
+    ChildProgram program;
+    startOnWayland(program, { "-layer", layer });
+    QCOMPARE(::waitForEnd(program.process), QStringLiteral("exit code 1"));
+    const QStringList said = errorsOf(program).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains("cannot show layer surfaces") && said.first().contains("pellorin /s"), qPrintable(said.first()));
 }
 
 void tst_Wayland::settingsDialog_data()
@@ -342,15 +486,19 @@ void tst_Wayland::settingsDialog()
     QFETCH(QStringList, arguments);
 
     ChildProgram settings;
+    settings.writeSettings("[General]\nColor=#00ff00\nStick=20\n");
     startOnWayland(settings, arguments);
-    QList<SwayTools::Window> windows;
-    QVERIFY(QTest::qWaitFor([&] { return !(windows = SwayTools::windowsOf(settings.process.processId())).isEmpty(); }, generousMs));
-    QCOMPARE(windows.size(), 1);
-    QVERIFY(QTest::qWaitFor([&] { return countPixels(SwayTools::grabArea(windows.first().rect), isLit) > 0; }, generousMs));
+    QVERIFY(QTest::qWaitFor([&] {
+        const QStringList outputs = m_desktop->outputNames();
+        return std::any_of(outputs.begin(), outputs.end(),
+                           [&](const QString &output) { return countPixels(m_desktop->grab(output), isGreen) > 0; });
+    }, generousMs));
+    if (m_desktop->offers(WaylandDesktop::WindowList))
+        QCOMPARE(m_desktop->windowsOf(settings.process.processId()).size(), 1);
 
-    QVERIFY(SwayTools::type("Escape"));
+    QVERIFY(m_desktop->type("Escape"));
     QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
-    QVERIFY(settings.readSettings().contains("Stick="));
+    QCOMPARE(settings.readSettings(), QByteArray("[General]\nColor=#00ff00\nStick=20\n"));
     QCOMPARE(errorsOf(settings), QString());
 }
 
@@ -358,7 +506,7 @@ void tst_Wayland::noPreview()
 {
     ChildProgram preview;
     startOnWayland(preview, { "/p", "1234" });
-    QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 1"));
+    QCOMPARE(::waitForEnd(preview.process), QStringLiteral("exit code 1"));
     QVERIFY(errorsOf(preview).contains("cannot host a preview"));
 }
 
@@ -367,7 +515,8 @@ void tst_Wayland::noPreview()
 // clock at each frame it draws.
 void tst_Wayland::restsWhileAnOutputAsksNoFrames()
 {
-    const QString second = SwayTools::addOutput(QSize(320, 240));
+    REQUIRE(OutputsPowerDown);
+    const QString second = m_desktop->addOutput(QSize(320, 240));
     QVERIFY(!second.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::screens().size(), 2, generousMs);
 
@@ -381,12 +530,12 @@ void tst_Wayland::restsWhileAnOutputAsksNoFrames()
         (screen->name() == second ? resting : drawing) = windows.last().get();
     }
     QVERIFY(resting && drawing);
-    for (const QString &output : SwayTools::outputNames())
-        QVERIFY(showsSticks(output));
+    for (const QString &output : m_desktop->outputNames())
+        QVERIFY(showsSticks(*m_desktop, output));
 
     // Once the frames on their way are in, the resting scene's clock stays where it is for a
     // second of the other's frames.
-    QVERIFY(SwayTools::setFrames(second, false));
+    QVERIFY(m_desktop->setFrames(second, false));
     double restingFrame = resting->time();
     double drawingSince = drawing->time();
     QVERIFY(QTest::qWaitFor([&] {
@@ -397,7 +546,7 @@ void tst_Wayland::restsWhileAnOutputAsksNoFrames()
         return drawing->time() - drawingSince >= 1000;
     }, generousMs));
 
-    QVERIFY(SwayTools::setFrames(second, true));
+    QVERIFY(m_desktop->setFrames(second, true));
     QTRY_VERIFY_WITH_TIMEOUT(resting->time() > restingFrame, generousMs);
 }
 
@@ -468,8 +617,8 @@ void tst_Wayland::idleDaemonLine_data()
 void tst_Wayland::idleDaemonLine()
 {
     QFETCH(QString, line);
-    if (!LayerShell::isAvailable())
-        QSKIP("built without the layer shell, which tst_hack checks the program says");
+    REQUIRE(Locker);
+    REQUIRE_LAYERS();
     QString quick;
     int copied = 0;
     for (QRegularExpressionMatchIterator timeouts = QRegularExpression("timeout (\\d+)").globalMatch(line); timeouts.hasNext();) {
@@ -495,16 +644,16 @@ void tst_Wayland::idleDaemonLine()
     daemon.setProcessEnvironment(environment);
     daemon.start("sh", { "-c", quick });
 
-    const QString output = SwayTools::outputNames().first();
-    QVERIFY2(showsSticks(output, isRed), "no saver");
+    const QString output = m_desktop->outputNames().first();
+    QVERIFY2(showsSticks(*m_desktop, output, isRed), "no saver");
     // swaylock -f detaches once it holds the session.
     QVERIFY2(QTest::qWaitFor([&] { return isRunning(processesMarked(marker), "swaylock", true); }, generousMs), "no lock");
     QVERIFY2(isRunning(processesMarked(marker), "pellorin"), "the saver ended before the lock");
     // Sway 1.7 keeps the lock beneath the saver's surfaces and the keys with the saver, which
     // ends on the user's first key and shows the lock.
-    QVERIFY(SwayTools::type("a"));
+    QVERIFY(m_desktop->type("a"));
     QVERIFY2(QTest::qWaitFor([&] {
-        const QImage picture = SwayTools::grab(output);
+        const QImage picture = m_desktop->grab(output);
         return !picture.isNull() && countPixels(picture, isRed) == 0 && countPixels(picture, isPureWhite) > picture.width() * picture.height() / 2;
     }, generousMs), "the lock does not show");
     QCOMPARE(daemon.state(), QProcess::Running);

@@ -4,7 +4,8 @@
 # session the command sees is a sway nested in a headless one: each of its outputs is a window
 # of the outer sway. Closing that window unplugs the output; hiding it stops the output's
 # frames, as a monitor that powers down does.
-# The command gets the inner session (WAYLAND_DISPLAY, SWAYSOCK) and PELLORIN_OUTER_SWAYSOCK.
+# The command gets the inner session (WAYLAND_DISPLAY, SWAYSOCK), PELLORIN_OUTER_SWAYSOCK and
+# PELLORIN_COMPOSITOR.
 # sway refuses to run as root: run as root, both run as nobody.
 set -u
 made=$(mktemp -d)
@@ -62,6 +63,7 @@ start inner wayland "$made/outer/wayland-1"
 export SWAYSOCK="$ipc"
 export WAYLAND_DISPLAY="$made/inner/wayland-1"
 export QT_QPA_PLATFORM=wayland
+export PELLORIN_COMPOSITOR=sway
 unset DISPLAY
 mkdir -m 700 "$made/runtime" "$made/config"
 export XDG_RUNTIME_DIR="$made/runtime"

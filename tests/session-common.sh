@@ -1,0 +1,99 @@
+# Sourced by the scripts that run a command in a desktop session of its own (with-mutter.sh,
+# with-kwin.sh): a folder for the session, whose programs run as the user the session
+# belongs to (nobody when run as root, as the compositors refuse root), and the command run
+# in it as the desktop's own programs would be.
+made=$(mktemp -d)
+chmod 755 "$made"
+servers=()
+programs=()
+cleanup() {
+    for server in "${servers[@]}"; do
+        kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    done
+    rm -rf "$made"
+}
+trap cleanup EXIT
+
+as_user=()
+mkdir -m 700 "$made/session" "$made/home" "$made/runtime" "$made/config"
+if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    chown nobody "$made/session" "$made/home"
+fi
+
+# A command of the session's user, in the session, is this followed by the command.
+as_session_user=(env -i PATH=/usr/bin:/bin HOME="$made/home" XDG_RUNTIME_DIR="$made/session"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$made/session/bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$made/session/system-bus"
+    "${as_user[@]}")
+
+# start_bus session|system: a message bus of the session's user, which the command, whoever
+# runs it, may use as the desktop's programs do.
+start_bus() {
+    local socket=bus
+    [ "$1" = system ] && socket=system-bus
+    cat >"$made/$1-bus.conf" <<CONF
+<busconfig>
+  <type>$1</type>
+  <listen>unix:path=$made/session/$socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    local pid
+    pid=$("${as_session_user[@]}" dbus-daemon --config-file="$made/$1-bus.conf" --fork --print-pid) || {
+        echo "$(basename "$0"): the $1 bus could not start" >&2
+        exit 1
+    }
+    servers+=("$pid")
+}
+
+# start NAME COMMAND...: a program of the session in the background, its output in NAME.log.
+start() {
+    local name=$1
+    shift
+    "${as_session_user[@]}" "$@" >"$made/$name.log" 2>&1 &
+    servers+=($!)
+    programs+=("$name $!")
+}
+
+# wait_for_name NAME SERVER: waits until a program of the session has taken the name on the
+# session bus, as the server (named as started) does once it is ready.
+wait_for_name() {
+    if ! "${as_session_user[@]}" gdbus wait --session --timeout 120 "$1" >/dev/null 2>&1; then
+        echo "$(basename "$0"): $2 did not take $1:" >&2
+        cat "$made/$2.log" >&2
+        exit 1
+    fi
+}
+
+# run_command COMMAND...: the command in the session, as a program the user starts there.
+# A command that fails is followed by whether each program of the session still runs and
+# the end of what it said, to tell a fault of the session from one of the command's.
+run_command() {
+    export WAYLAND_DISPLAY="$made/session/wayland-0"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$made/session/bus"
+    export PIPEWIRE_RUNTIME_DIR="$made/session"
+    export QT_QPA_PLATFORM=wayland
+    export XDG_RUNTIME_DIR="$made/runtime"
+    # Settings a user of this machine saved are not the tests' business.
+    export XDG_CONFIG_HOME="$made/config"
+    unset DISPLAY
+    "$@"
+    local status=$?
+    if [ "$status" != 0 ]; then
+        local program name pid state
+        for program in "${programs[@]}"; do
+            read -r name pid <<<"$program"
+            state="has ended"
+            kill -0 "$pid" 2>/dev/null && state="still runs"
+            echo "$(basename "$0"): $name $state; the end of what it said:" >&2
+            tail -n 30 "$made/$name.log" >&2
+        done
+    fi
+    exit "$status"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs a command in a GNOME Wayland session of its own, without X: mutter headless with two
+# virtual monitors, drawing in software, on a session bus of its own, with PipeWire for the
+# pictures of its monitors. With --shell the compositor is gnome-shell, which also wants a
+# system bus (a stand-in of its own here) and starts in its Overview.
+# The command gets the session (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, PIPEWIRE_RUNTIME_DIR)
+# and PELLORIN_COMPOSITOR.
+set -u
+compositor=mutter
+if [ "${1:-}" = --shell ]; then
+    compositor=gnome-shell
+    shift
+fi
+source "$(dirname "$0")/session-common.sh"
+
+start_bus session
+[ "$compositor" = gnome-shell ] && start_bus system
+start pipewire pipewire
+start wireplumber wireplumber
+start "$compositor" "$compositor" --headless --wayland --no-x11 --virtual-monitor 640x400 --virtual-monitor 480x320
+wait_for_name org.gnome.Mutter.ScreenCast "$compositor"
+wait_for_name org.gnome.Mutter.RemoteDesktop "$compositor"
+
+export PELLORIN_COMPOSITOR=$compositor
+run_command "$@"

@@ -71,6 +71,41 @@ wait_for_name() {
     fi
 }
 
+# wait_for_socket NAME SERVER: waits until the server has made its socket in the session's
+# runtime folder.
+wait_for_socket() {
+    for _ in $(seq 1200); do
+        [ -S "$made/session/$1" ] && return 0
+        kill -0 "$(started "$2")" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$(basename "$0"): $2 made no socket $1:" >&2
+    cat "$made/$2.log" >&2
+    exit 1
+}
+
+# wait_for_client NAME SERVER: waits until PipeWire counts the server among its clients under
+# that name.
+wait_for_client() {
+    for _ in $(seq 1200); do
+        PIPEWIRE_RUNTIME_DIR="$made/session" pw-cli ls Client 2>/dev/null | grep -q "application.name = \"$1\"" && return 0
+        kill -0 "$(started "$2")" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$(basename "$0"): $2 did not come to PipeWire:" >&2
+    cat "$made/$2.log" >&2
+    exit 1
+}
+
+# started NAME: the process of the program started under that name.
+started() {
+    local program name pid
+    for program in "${programs[@]}"; do
+        read -r name pid <<<"$program"
+        [ "$name" = "$1" ] && echo "$pid"
+    done
+}
+
 # run_command COMMAND...: the command in the session, as a program the user starts there.
 # A command that fails is followed by whether each program of the session still runs and
 # the end of what it said, to tell a fault of the session from one of the command's.

@@ -16,10 +16,13 @@ source "$(dirname "$0")/session-common.sh"
 start_bus session
 [ "$compositor" = gnome-shell ] && start_bus system
 start pipewire pipewire
+wait_for_socket pipewire-0 pipewire
 start wireplumber wireplumber
 start "$compositor" "$compositor" --headless --wayland --no-x11 --virtual-monitor 640x400 --virtual-monitor 480x320
 wait_for_name org.gnome.Mutter.ScreenCast "$compositor"
 wait_for_name org.gnome.Mutter.RemoteDesktop "$compositor"
+# PipeWire carries a stream once its session manager links it.
+wait_for_client WirePlumber wireplumber
 
 export PELLORIN_COMPOSITOR=$compositor
 run_command "$@"

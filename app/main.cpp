@@ -106,6 +106,8 @@ int main(int argc, char **argv)
     QApplication application(qtArgumentCount, qtArguments.data());
 
     const CommandLine commandLine(QCoreApplication::arguments());
+    // Wayland desktops find the program's name and icon by its windows' application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELLORIN_ID));
     if (commandLine.mode() == CommandLine::Usage) {
         StandardError::writeLine(CommandLine::usage());
         return 1;

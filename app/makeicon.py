@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws Pellorin's icon, three sticks on a dark tile, and writes it as a Windows icon with
-six 32-bit images: 256 x 256 stored as PNG, then 128, 64, 48, 32 and 16 as bitmaps. Each size
-is drawn at its own resolution, so the small ones stay sharp. Usage: makeicon.py OUTPUT.ico"""
+six 32-bit images: 256 x 256 stored as PNG, then 128, 64, 48, 32 and 16 as bitmaps; or as one
+PNG image of the given size, for the icon themes of Linux desktops. Each size is drawn at its
+own resolution, so the small ones stay sharp.
+Usage: makeicon.py OUTPUT.ico | makeicon.py OUTPUT.png SIZE"""
 
 import math
 import struct
@@ -97,4 +99,4 @@ def icon(sizes):
 
 if __name__ == "__main__":
     with open(sys.argv[1], "wb") as out:
-        out.write(icon(SIZES))
+        out.write(png(draw(int(sys.argv[2]))) if sys.argv[1].endswith(".png") else icon(SIZES))

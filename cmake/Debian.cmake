@@ -1,13 +1,37 @@
-# The Linux program as XScreenSaver's hack, and the Debian package of it: the program, its
-# description for xscreensaver-settings, its manual page, and the copyright and changelog
-# that Debian's policy asks for, compressed as the policy says (gzip -9n).
+# The Linux program as XScreenSaver's hack and as desktops expect a program, and the Debian
+# package of it: the program where XScreenSaver looks for hacks and under its name on the
+# PATH, its description for xscreensaver-settings, its manual page, its desktop entry (the
+# settings dialog), icon and AppStream metainfo, and the copyright and changelog that Debian's
+# policy asks for, compressed as the policy says (gzip -9n). The program itself stays beside
+# the settings file an administrator may have put there for every user.
 set(PELLORIN_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 install(PROGRAMS $<TARGET_FILE:Pellorin> DESTINATION ${PELLORIN_HACK_DIR} RENAME pellorin)
 # install(PROGRAMS) is not stripped with the package's files as install(TARGETS) would be.
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
     execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PELLORIN_HACK_DIR}/pellorin\")
 endif()")
+file(RELATIVE_PATH pellorin_from_bin /${CMAKE_INSTALL_BINDIR} /${PELLORIN_HACK_DIR}/pellorin)
+install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+file(CREATE_LINK ${pellorin_from_bin} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/pellorin\" SYMBOLIC)")
 install(FILES app/pellorin.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES app/${PELLORIN_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(app/${PELLORIN_ID}.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${PELLORIN_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PELLORIN_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon of the Windows module, drawn by the same script at the icon theme's sizes.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(pellorin_icons)
+foreach(size 16 32 48 64 128 256)
+    set(icon ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${PELLORIN_ID}.png)
+    add_custom_command(OUTPUT ${icon}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
+        COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/app/makeicon.py ${icon} ${size}
+        DEPENDS app/makeicon.py
+        VERBATIM)
+    list(APPEND pellorin_icons ${icon})
+    install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(pellorin_icons ALL DEPENDS ${pellorin_icons})
 
 configure_file(app/pellorin.6.in ${CMAKE_CURRENT_BINARY_DIR}/pellorin.6 @ONLY)
 configure_file(cmake/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)

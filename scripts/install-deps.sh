@@ -12,7 +12,7 @@ packages=(
     libxkbcommon-dev dbus-daemon libglib2.0-bin mutter kwin-wayland plasma-wayland-protocols libkf5screen-bin
     pipewire wireplumber gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64 nsis
-    git openssl osslsigncode diffoscope-minimal linux-perf
+    git openssl osslsigncode diffoscope-minimal linux-perf appstream desktop-file-utils
 )
 
 missing=()

@@ -89,7 +89,7 @@ QList<WaylandDesktop::Window> SwayDesktop::windowsOf(qint64 pid)
             return;
         const QRect inside = SwayTools::rect(window, "window_rect");
         found.append({ output, inside.translated(SwayTools::rect(window).topLeft()), window.value("fullscreen_mode").toInt() != 0,
-                       window.value("focused").toBool() });
+                       window.value("focused").toBool(), window.value("app_id").toString() });
     });
     return found;
 }

@@ -28,6 +28,8 @@ public:
         QRect rect;
         bool fullScreen = false;
         bool focused = false;
+        // The name by which the desktop finds the program's entry and icon.
+        QString applicationId;
     };
 
     enum Feature {

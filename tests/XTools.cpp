@@ -101,6 +101,11 @@ quint32 XTools::transientFor(quint32 window) const
     return value.size() == 4 ? *reinterpret_cast<const quint32 *>(value.constData()) : 0;
 }
 
+QString XTools::title(quint32 window) const
+{
+    return QString::fromUtf8(property(window, "_NET_WM_NAME", XCB_ATOM_ANY));
+}
+
 quint32 XTools::focus() const
 {
     auto answer = reply(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));

@@ -29,6 +29,8 @@ public:
     quint32 selectionOwner(const char *selection) const;
     // The window a top-level window is transient for (WM_TRANSIENT_FOR), or 0.
     quint32 transientFor(quint32 window) const;
+    // The title a top-level window gives itself (_NET_WM_NAME).
+    QString title(quint32 window) const;
     // The window that has the keyboard focus, or 0.
     quint32 focus() const;
     // Geometry relative to the parent window; null when the window does not exist.

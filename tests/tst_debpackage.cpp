@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,11 +26,13 @@ private slots:
     void lintianAccepts();
     void dependsOnItsQt();
     void installDrawRemove();
+    void asDesktopsExpect();
     void upgrade();
 
 private:
-    // Whether the installed hack draws in a window of the test's.
-    bool hackDraws() const;
+    // Whether the installed hack draws in a window of the test's, started as XScreenSaver
+    // starts it, or by the given command.
+    bool hackDraws(const QString &program = QStringLiteral("/usr/libexec/xscreensaver/pellorin")) const;
 
     XTools m_x;
 };
@@ -83,11 +87,11 @@ void tst_DebPackage::dependsOnItsQt()
         QVERIFY2(!depends.contains(name), depends.constData());
 }
 
-bool tst_DebPackage::hackDraws() const
+bool tst_DebPackage::hackDraws(const QString &program) const
 {
     TestHost host(QSize(200, 150));
     QProcess hack;
-    hack.start("/usr/libexec/xscreensaver/pellorin", { "-window-id", "0x" + QString::number(host.id(), 16) });
+    hack.start(program, { "-window-id", "0x" + QString::number(host.id(), 16) });
     const bool drew = hack.waitForStarted() && QTest::qWaitFor([&] { return countPixels(m_x.grab(host.id()), isLit) > 20; }, generousMs);
     return host.destroy() && waitForEnd(hack) == QStringLiteral("exit code 0") && drew;
 }
@@ -194,6 +198,47 @@ void tst_DebPackage::installDrawRemove()
     QCOMPARE(run("apt-get", { "remove", "-y", "-qq", "pellorin" }), 0);
     for (const QString &file : files)
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file + " is left"));
+}
+
+// Where a Linux desktop looks for a program: on the PATH under its name, in the menus by its
+// desktop entry, whose command opens the settings dialog and whose icon the icon theme has
+// at its sizes, and in the software centres by its AppStream metainfo; the desktop's own
+// checkers find nothing to say of either.
+void tst_DebPackage::asDesktopsExpect()
+{
+    if (geteuid() != 0)
+        QSKIP("installing a package needs root");
+    const auto remove = qScopeGuard([] { run("apt-get", { "remove", "-y", "-qq", "pellorin" }); });
+    QCOMPARE(run("apt-get", { "install", "-y", "-qq", PELLORIN_DEB_PACKAGE }), 0);
+
+    QCOMPARE(QStandardPaths::findExecutable("pellorin"), QStringLiteral("/usr/bin/pellorin"));
+    QVERIFY(hackDraws("pellorin"));
+
+    const QString entry = QStringLiteral("/usr/share/applications/" PELLORIN_ID ".desktop");
+    const QString metainfo = QStringLiteral("/usr/share/metainfo/" PELLORIN_ID ".metainfo.xml");
+    QByteArray said;
+    QCOMPARE(run("desktop-file-validate", { entry }, &said), 0);
+    QCOMPARE(said, QByteArray());
+    QCOMPARE(run("appstreamcli", { "validate", "--no-net", metainfo }, &said), 0);
+
+    const QSettings desktopEntry(entry, QSettings::IniFormat);
+    const QString icon = desktopEntry.value("Desktop Entry/Icon").toString();
+    for (int size : { 16, 32, 48, 64, 128, 256 }) {
+        const QString file = QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon);
+        QCOMPARE(QImage(file).size(), QSize(size, size));
+    }
+
+    // The menu's command, as the desktop runs it, opens the dialog.
+    QProcess dialog;
+    const QStringList command = QProcess::splitCommand(desktopEntry.value("Desktop Entry/Exec").toString());
+    QVERIFY(!command.isEmpty());
+    dialog.start(command.first(), command.mid(1));
+    QList<quint32> windows;
+    QVERIFY(QTest::qWaitFor([&] { return !(windows = m_x.windowsOf(dialog.processId())).isEmpty(); }, generousMs));
+    QCOMPARE(m_x.title(windows.first()), QStringLiteral("Settings"));
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) > 0; }, generousMs));
+    m_x.key(XTools::keyEscape);
+    QCOMPARE(waitForEnd(dialog), QStringLiteral("exit code 0"));
 }
 
 QTEST_MAIN(tst_DebPackage)

@@ -493,8 +493,12 @@ void tst_Wayland::settingsDialog()
         return std::any_of(outputs.begin(), outputs.end(),
                            [&](const QString &output) { return countPixels(m_desktop->grab(output), isGreen) > 0; });
     }, generousMs));
-    if (m_desktop->offers(WaylandDesktop::WindowList))
-        QCOMPARE(m_desktop->windowsOf(settings.process.processId()).size(), 1);
+    if (m_desktop->offers(WaylandDesktop::WindowList)) {
+        const QList<WaylandDesktop::Window> windows = m_desktop->windowsOf(settings.process.processId());
+        QCOMPARE(windows.size(), 1);
+        // The desktop finds the program's entry in its menus by it.
+        QCOMPARE(windows.first().applicationId, QStringLiteral(PELLORIN_ID));
+    }
 
     QVERIFY(m_desktop->type("Escape"));
     QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));

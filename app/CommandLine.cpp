@@ -72,6 +72,7 @@ void CommandLine::readWindowsRule(const QStringList &arguments)
 void CommandLine::readOptions(const QStringList &arguments)
 {
     m_mode = Hack;
+    bool fullScreen = false;
     for (int i = 1; i < arguments.size(); ++i) {
         QString name = arguments.at(i);
         if (name.startsWith(QLatin1String("--")))
@@ -87,18 +88,31 @@ void CommandLine::readOptions(const QStringList &arguments)
             m_color = arguments.at(++i);
         } else if (name == QLatin1String("-layer") && hasValue && isLayer(arguments.at(i + 1))) {
             m_layer = arguments.at(++i);
+        } else if (name == QLatin1String("-idle") && hasValue) {
+            m_idleTime = arguments.at(++i);
+        } else if (name == QLatin1String("-fullscreen")) {
+            fullScreen = true;
         } else {
             m_mode = Usage;
             return;
         }
     }
-    // A layer surface covers every output by itself: no window of another program holds it.
-    if (!m_layer.isEmpty())
-        m_mode = m_hostHandle.isEmpty() ? Layer : Usage;
+    // The saver covers every output by itself, as a layer surface or in full-screen windows:
+    // no window of another program holds it; and one of these at a time.
+    const int covering = int(!m_layer.isEmpty()) + int(fullScreen) + int(!m_idleTime.isNull());
+    if (covering > 1 || (covering == 1 && !m_hostHandle.isEmpty()))
+        m_mode = Usage;
+    else if (!m_layer.isEmpty())
+        m_mode = Layer;
+    else if (fullScreen)
+        m_mode = Saver;
+    else if (!m_idleTime.isNull())
+        m_mode = Idle;
 }
 
 QString CommandLine::usage()
 {
-    return QStringLiteral("usage: pellorin [-root | -window-id ID | -layer overlay|background] [-count N] [-color COLOR]\n"
+    return QStringLiteral("usage: pellorin [-root | -window-id ID | -fullscreen | -layer overlay|background | -idle SECONDS]\n"
+                          "                [-count N] [-color COLOR]\n"
                           "       pellorin /s | /p HANDLE | /c[:HANDLE]");
 }

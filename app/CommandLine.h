@@ -7,16 +7,18 @@
 // character of the first argument; a preview also names the host's pane, and the settings
 // dialog may name the host window that owns it. X11 hosts speak in options instead
 // (-root, -window-id ID, -count N, -color C), and so do Wayland's idle daemons and lockers,
-// which start programs that draw layer surfaces (-layer overlay|background): on X11 and
-// Wayland an argument that starts with a dash and two letters makes the whole command line
-// one of options.
+// which start programs that draw layer surfaces (-layer overlay|background), and so does the
+// program where it waits for the desktop to go idle itself (-idle SECONDS) and then shows the
+// saver (-fullscreen, or a layer): on X11 and Wayland an argument that starts with a dash and
+// two letters makes the whole command line one of options.
 class CommandLine
 {
 public:
     // Hack: the scene in a window the host names (or the screen saver's window, or the
     // root window), which the host alone ends. Layer: the scene as a layer surface on every
-    // output of a Wayland session. Usage: options that cannot be read.
-    enum Mode { Settings, Saver, Preview, Hack, Layer, Usage };
+    // output of a Wayland session. Idle: waits for the desktop to be idle, then shows the
+    // saver, again and again. Usage: options that cannot be read.
+    enum Mode { Settings, Saver, Preview, Hack, Layer, Idle, Usage };
     enum Conventions { WindowsOnly, WithX11Options };
 
     // The conventions of the screen-saver hosts of the system the program runs on.
@@ -32,6 +34,8 @@ public:
     QString color() const { return m_color; }
     // The layer asked for, "overlay" or "background"; empty but in Layer mode.
     QString layer() const { return m_layer; }
+    // The idle time asked for, as written; empty but in Idle mode.
+    QString idleTime() const { return m_idleTime; }
 
     static QString usage();
 
@@ -44,4 +48,5 @@ private:
     QString m_count;
     QString m_color;
     QString m_layer;
+    QString m_idleTime;
 };

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "IdleSaver.h"
 #include "QtMain.h"
 #include "QtPreview.h"
 #include "platform/DesktopSession.h"
@@ -55,6 +56,14 @@ static int runHack(const CommandLine &commandLine)
     return QtPreview::run(window, [&](QtStick &scene) { applyOverrides(commandLine, scene); });
 }
 
+// Full screen on every screen, as Windows runs it, or as the program's own idle mode does,
+// which ends it with a signal when the desktop sees the user back.
+static int runSaver(const CommandLine &commandLine)
+{
+    QuitOnSignals quitOnSignals;
+    return QtMain::run(QGuiApplication::screens(), [&](QtMain &window) { applyOverrides(commandLine, window); });
+}
+
 // As an idle daemon or a locker runs it on Wayland: the scene on every output as a layer
 // surface, ended by the user's input (overlay) or by the daemon's signals alone (background).
 static int runLayer(const CommandLine &commandLine, bool offered)
@@ -92,9 +101,11 @@ static QStringList argumentList(int argc, char **argv)
 int main(int argc, char **argv)
 {
     // Which platform Qt takes, and whether its Wayland windows are layer surfaces, is
-    // settled before the application exists.
-    const bool layerSurfaces = CommandLine(argumentList(argc, argv)).mode() == CommandLine::Layer;
-    QByteArray platform = DesktopSession::qtPlatform(layerSurfaces);
+    // settled before the application exists. Layer surfaces and the desktop's idle time are
+    // Wayland's own, never those of its X server.
+    const CommandLine::Mode mode = CommandLine(argumentList(argc, argv)).mode();
+    const bool layerSurfaces = mode == CommandLine::Layer;
+    QByteArray platform = DesktopSession::qtPlatform(layerSurfaces || mode == CommandLine::Idle);
     std::vector<char *> qtArguments(argv, argv + argc);
     char platformOption[] = "-platform";
     if (!platform.isEmpty())
@@ -119,13 +130,15 @@ int main(int argc, char **argv)
     }
     switch (commandLine.mode()) {
     case CommandLine::Saver:
-        return QtMain::run(QGuiApplication::screens());
+        return runSaver(commandLine);
     case CommandLine::Preview:
         return QtPreview::run(commandLine.hostHandle());
     case CommandLine::Hack:
         return runHack(commandLine);
     case CommandLine::Layer:
         return runLayer(commandLine, layersOffered);
+    case CommandLine::Idle:
+        return IdleSaver::run(commandLine);
     case CommandLine::Settings:
     case CommandLine::Usage:
         break;

@@ -1,7 +1,7 @@
 # The Linux program as XScreenSaver's hack and as desktops expect a program, and the Debian
 # package of it: the program where XScreenSaver looks for hacks and under its name on the
 # PATH, its description for xscreensaver-settings, its manual page, its desktop entry (the
-# settings dialog), icon and AppStream metainfo, and the copyright and changelog that Debian's
+# settings dialog), icon and AppStream metainfo, an autostart entry for the idle mode, and the copyright and changelog that Debian's
 # policy asks for, compressed as the policy says (gzip -9n). The program itself stays beside
 # the settings file an administrator may have put there for every user.
 set(PELLORIN_HACK_DIR ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
@@ -15,6 +15,9 @@ install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMA
 file(CREATE_LINK ${pellorin_from_bin} \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/pellorin\" SYMBOLIC)")
 install(FILES app/pellorin.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES app/${PELLORIN_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# pellorin -idle at login, for a user to turn on by a copy in ~/.config/autostart: installed
+# where every session would start it, it would be the screen saver of every user.
+install(FILES app/${PELLORIN_ID}.Idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/pellorin/autostart)
 configure_file(app/${PELLORIN_ID}.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${PELLORIN_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PELLORIN_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 

@@ -9,11 +9,16 @@ class DesktopSession
 {
 public:
     // The Qt platform to ask for, or empty to leave the choice to Qt (and to the user's
-    // QT_QPA_PLATFORM): Wayland where the session has no X server, or where the program is
-    // to draw layer surfaces, which only Wayland has.
-    static QByteArray qtPlatform(bool layerSurfaces);
+    // QT_QPA_PLATFORM): Wayland where the session has no X server, or where the program needs
+    // what only Wayland has (layer surfaces, the idle time of the whole session, of which the
+    // session's X server sees only its own clients' input).
+    static QByteArray qtPlatform(bool waylandOnly);
     // Whether the application runs on Wayland.
     static bool isWayland();
+    // Whether the session's Wayland compositor offers the protocol interface of that name (a
+    // global of its registry), asked of it on a connection of its own, before the application
+    // exists or after; false where there is none.
+    static bool compositorOffers(const char *protocol);
     // Whether a window may ask for the keyboard focus; on Wayland only the compositor gives
     // it, and Qt warns at every request.
     static bool canActivateWindows();

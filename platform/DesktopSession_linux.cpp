@@ -5,16 +5,45 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 
-QByteArray DesktopSession::qtPlatform(bool layerSurfaces)
+#include <wayland-client.h>
+
+#include <cstring>
+
+QByteArray DesktopSession::qtPlatform(bool waylandOnly)
 {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QByteArray();
-    return layerSurfaces || qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArrayLiteral("wayland") : QByteArray();
+    return waylandOnly || qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArrayLiteral("wayland") : QByteArray();
 }
 
 bool DesktopSession::isWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool DesktopSession::compositorOffers(const char *protocol)
+{
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    struct Search
+    {
+        const char *protocol;
+        bool found;
+    } search{ protocol, false };
+    static const wl_registry_listener listener = {
+        [](void *data, wl_registry *, uint32_t, const char *announced, uint32_t) {
+            auto *search = static_cast<Search *>(data);
+            search->found = search->found || std::strcmp(announced, search->protocol) == 0;
+        },
+        [](void *, wl_registry *, uint32_t) {},
+    };
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &search);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return search.found;
 }
 
 bool DesktopSession::canActivateWindows()

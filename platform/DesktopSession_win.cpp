@@ -11,6 +11,11 @@ bool DesktopSession::isWayland()
     return false;
 }
 
+bool DesktopSession::compositorOffers(const char *)
+{
+    return false;
+}
+
 bool DesktopSession::canActivateWindows()
 {
     return true;

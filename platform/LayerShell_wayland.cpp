@@ -1,14 +1,12 @@
 #include "LayerShell.h"
 
+#include "DesktopSession.h"
+
 #include <LayerShellQt/shell.h>
 #include <LayerShellQt/window.h>
 
 #include <QRegion>
 #include <QWindow>
-
-#include <wayland-client.h>
-
-#include <cstring>
 
 bool LayerShell::isAvailable()
 {
@@ -16,27 +14,10 @@ bool LayerShell::isAvailable()
 }
 
 // Qt's Wayland plugin, told to make layer surfaces where the compositor has none, shows
-// nothing and never ends: the compositor's list of what it offers is read first, on a
-// connection of its own.
+// nothing and never ends.
 bool LayerShell::isOffered()
 {
-    wl_display *display = wl_display_connect(nullptr);
-    if (!display)
-        return false;
-    bool offered = false;
-    static const wl_registry_listener listener = {
-        [](void *data, wl_registry *, uint32_t, const char *interface, uint32_t) {
-            if (std::strcmp(interface, "zwlr_layer_shell_v1") == 0)
-                *static_cast<bool *>(data) = true;
-        },
-        [](void *, wl_registry *, uint32_t) {},
-    };
-    wl_registry *registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(display);
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
-    return offered;
+    return DesktopSession::compositorOffers("zwlr_layer_shell_v1");
 }
 
 void LayerShell::use()

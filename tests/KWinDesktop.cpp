@@ -23,10 +23,10 @@
 
 bool KWinDesktop::offers(Feature feature) const
 {
-    return feature == LayerSurfaces || feature == OutputsComeAndGo || feature == Clipboard;
+    return feature == LayerSurfaces || feature == OutputsComeAndGo || feature == Clipboard || feature == IdleInhibitors;
 }
 
-QList<WaylandDesktop::Output> KWinDesktop::outputs()
+QList<Desktop::Output> KWinDesktop::outputs()
 {
     QList<Output> found;
     for (const QScreen *screen : QGuiApplication::screens())

@@ -94,7 +94,7 @@ quint32 MutterDesktop::nodeOf(const QString &stream)
     return m_nodes.value(stream);
 }
 
-QList<WaylandDesktop::Output> MutterDesktop::outputs()
+QList<Desktop::Output> MutterDesktop::outputs()
 {
     QList<Output> found;
     for (const QScreen *screen : QGuiApplication::screens())

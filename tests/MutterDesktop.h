@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaylandDesktop.h"
+#include "Desktop.h"
 
 #include <QDBusMessage>
 #include <QHash>
@@ -11,7 +11,7 @@
 // the clipboard through RemoteDesktop, the pictures of its monitors and of a window alone
 // through ScreenCast, whose streams PipeWire carries. Its monitors are fixed and it has no
 // layer shell.
-class MutterDesktop : public QObject, public WaylandDesktop
+class MutterDesktop : public QObject, public Desktop
 {
     Q_OBJECT
 

@@ -7,7 +7,7 @@ bool SwayDesktop::offers(Feature feature) const
     return feature != WindowRecording && feature != Overview;
 }
 
-QList<WaylandDesktop::Output> SwayDesktop::outputs()
+QList<Desktop::Output> SwayDesktop::outputs()
 {
     return SwayTools::outputs();
 }
@@ -81,7 +81,7 @@ bool SwayDesktop::setFrames(const QString &output, bool on)
 }
 
 // A window's own pixels lie inside sway's border and title.
-QList<WaylandDesktop::Window> SwayDesktop::windowsOf(qint64 pid)
+QList<Desktop::Window> SwayDesktop::windowsOf(qint64 pid)
 {
     QList<Window> found;
     visitWindows(SwayTools::tree(), QString(), [&](const QJsonObject &window, const QString &output) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "VirtualInput.h"
-#include "WaylandDesktop.h"
+#include "Desktop.h"
 
 // sway, nested in another sway (tests/with-sway.sh): seen through its IPC and grim, driven
 // through wtype and a virtual pointer; its outputs are windows of the outer sway, which plug
 // in, unplug, change their mode and power down as those windows come, go, resize and hide.
-class SwayDesktop : public WaylandDesktop
+class SwayDesktop : public Desktop
 {
 public:
     QString name() const override { return QStringLiteral("sway"); }

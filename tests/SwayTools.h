@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Generous.h"
-#include "WaylandDesktop.h"
+#include "Desktop.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -19,7 +19,7 @@
 class SwayTools
 {
 public:
-    using Output = WaylandDesktop::Output;
+    using Output = Desktop::Output;
 
     // What a program printed, and whether it ended well, within the bound.
     static QByteArray run(const QString &program, const QStringList &arguments, bool *ok = nullptr,

@@ -92,6 +92,15 @@ void tst_CommandLine::x11Options_data()
                                                     << "red" << CommandLine::Settings;
     QTest::newRow("values are read later") << QStringList{ "-count", "many" } << hack << none << "many" << none
                                            << CommandLine::Settings;
+    QTest::newRow("-fullscreen with a count") << QStringList{ "-fullscreen", "-count", "5" } << CommandLine::Saver << none << "5"
+                                              << none << CommandLine::Settings;
+    QTest::newRow("-idle with a colour") << QStringList{ "-idle", "300", "-color", "red" } << CommandLine::Idle << none << none
+                                         << "red" << CommandLine::Settings;
+    QTest::newRow("-idle without its time") << QStringList{ "-idle" } << usage << none << none << none << CommandLine::Settings;
+    QTest::newRow("-idle in a window") << QStringList{ "-idle", "5", "-window-id", "12" } << usage << "12" << none << none
+                                       << CommandLine::Settings;
+    QTest::newRow("-fullscreen as a layer") << QStringList{ "-fullscreen", "-layer", "overlay" } << usage << none << none << none
+                                            << CommandLine::Settings;
     QTest::newRow("unknown option") << QStringList{ "-bogus" } << usage << none << none << none << CommandLine::Settings;
     QTest::newRow("option without its value") << QStringList{ "-window-id" } << usage << none << none << none
                                               << CommandLine::Settings;

@@ -138,7 +138,7 @@ void tst_DebPackage::upgrade()
              0);
     const QString laterPackage = later.filePath("later.deb");
     QVERIFY(QFile::exists(laterPackage));
-    const QString retired = QStringLiteral("usr/share/pellorin/retired");
+    const QString retired = QStringLiteral("usr/lib/pellorin/retired");
     const QString earlierPackage = later.filePath("earlier.deb");
     QVERIFY(repackWithFile(PELLORIN_DEB_PACKAGE, retired, earlierPackage));
 
@@ -239,6 +239,29 @@ void tst_DebPackage::asDesktopsExpect()
     QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(windows.first()), isLit) > 0; }, generousMs));
     m_x.key(XTools::keyEscape);
     QCOMPARE(waitForEnd(dialog), QStringLiteral("exit code 0"));
+
+    // The autostart entry's command, copied where the user's session starts it, waits for
+    // the desktop to be idle (where the build can tell), until the session's end.
+    const QString autostart = QStringLiteral("/usr/share/pellorin/autostart/" PELLORIN_ID ".Idle.desktop");
+    QCOMPARE(run("desktop-file-validate", { autostart }, &said), 0);
+    QCOMPARE(said, QByteArray());
+    const QStringList idle = QProcess::splitCommand(QSettings(autostart, QSettings::IniFormat).value("Desktop Entry/Exec").toString());
+    QVERIFY(!idle.isEmpty());
+    QTemporaryDir runtime;
+    QProcess waiter;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    waiter.setProcessEnvironment(environment);
+    waiter.start(idle.first(), idle.mid(1));
+    if (qEnvironmentVariable("PELLORIN_QT_VERSION") == "6") {
+        QCOMPARE(waitForEnd(waiter), QStringLiteral("exit code 1"));
+        QVERIFY(waiter.readAllStandardError().startsWith("Pellorin: this desktop does not say when it is idle"));
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !QDir(runtime.path()).entryList({ "pellorin-idle-*.lock" }).isEmpty(); }, generousMs));
+    waiter.terminate();
+    QCOMPARE(waitForEnd(waiter), QStringLiteral("exit code 0"));
+    QCOMPARE(waiter.readAllStandardError(), QByteArray());
 }
 
 QTEST_MAIN(tst_DebPackage)

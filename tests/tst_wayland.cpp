@@ -1,7 +1,7 @@
 #include "ChildProgram.h"
 #include "Generous.h"
 #include "Pixels.h"
-#include "WaylandDesktop.h"
+#include "Desktop.h"
 
 #include "app/QtMain.h"
 #include "platform/LayerShell.h"
@@ -51,12 +51,12 @@ private slots:
     void idleDaemonLine();
 
 private:
-    WaylandDesktop *m_desktop = nullptr;
+    Desktop *m_desktop = nullptr;
 };
 
 #define REQUIRE(feature)                                                                                              \
     do {                                                                                                              \
-        if (!m_desktop->offers(WaylandDesktop::feature))                                                              \
+        if (!m_desktop->offers(Desktop::feature))                                                              \
             QSKIP(qPrintable(m_desktop->name() + QStringLiteral(" does not offer this: " #feature)));                 \
     } while (false)
 
@@ -107,17 +107,17 @@ private:
 
 void tst_Wayland::initTestCase()
 {
-    m_desktop = &WaylandDesktop::current();
+    m_desktop = &Desktop::current();
 }
 
-static bool showsSticks(WaylandDesktop &desktop, const QString &output, const std::function<bool(QRgb)> &stick = isLit)
+static bool showsSticks(Desktop &desktop, const QString &output, const std::function<bool(QRgb)> &stick = isLit)
 {
     return QTest::qWaitFor([&] { return countPixels(desktop.grab(output), stick) > 0; }, generousMs);
 }
 
 // White windows of another program, full screen on each output there is, for the saver to
 // cover.
-static std::vector<std::unique_ptr<OtherWindow>> fillEachOutput(WaylandDesktop &desktop)
+static std::vector<std::unique_ptr<OtherWindow>> fillEachOutput(Desktop &desktop)
 {
     std::vector<std::unique_ptr<OtherWindow>> windows;
     for (const QString &output : desktop.outputNames())
@@ -134,22 +134,22 @@ static std::vector<std::unique_ptr<OtherWindow>> fillEachOutput(WaylandDesktop &
 // The saver, drawing red sticks, covers each output there is, whole: none shows anything of
 // what lies beneath, each shows sticks, and where the desktop lists windows, the program has
 // one on each, full screen.
-static bool coversEveryOutput(WaylandDesktop &desktop, qint64 pid)
+static bool coversEveryOutput(Desktop &desktop, qint64 pid)
 {
     const auto covered = [&] {
-        const QList<WaylandDesktop::Output> outputs = desktop.outputs();
-        if (desktop.offers(WaylandDesktop::WindowList)) {
-            const QList<WaylandDesktop::Window> windows = desktop.windowsOf(pid);
+        const QList<Desktop::Output> outputs = desktop.outputs();
+        if (desktop.offers(Desktop::WindowList)) {
+            const QList<Desktop::Window> windows = desktop.windowsOf(pid);
             const bool onePerOutput = windows.size() == outputs.size()
-                && std::all_of(outputs.begin(), outputs.end(), [&](const WaylandDesktop::Output &output) {
-                       return std::any_of(windows.begin(), windows.end(), [&](const WaylandDesktop::Window &window) {
+                && std::all_of(outputs.begin(), outputs.end(), [&](const Desktop::Output &output) {
+                       return std::any_of(windows.begin(), windows.end(), [&](const Desktop::Window &window) {
                            return window.output == output.name && window.rect == output.rect && window.fullScreen;
                        });
                    });
             if (!onePerOutput)
                 return false;
         }
-        return !outputs.isEmpty() && std::all_of(outputs.begin(), outputs.end(), [&](const WaylandDesktop::Output &output) {
+        return !outputs.isEmpty() && std::all_of(outputs.begin(), outputs.end(), [&](const Desktop::Output &output) {
             const QImage picture = desktop.grab(output.name);
             return countPixels(picture, isPureWhite) == 0 && countPixels(picture, isRed) > 0;
         });
@@ -172,11 +172,11 @@ void tst_Wayland::init()
 {
     const QStringList outputs = m_desktop->outputNames();
     QVERIFY(!outputs.isEmpty());
-    if (m_desktop->offers(WaylandDesktop::OutputsComeAndGo)) {
+    if (m_desktop->offers(Desktop::OutputsComeAndGo)) {
         for (const QString &output : outputs.mid(1))
             QVERIFY(m_desktop->unplug(output));
     }
-    if (m_desktop->offers(WaylandDesktop::OutputModes))
+    if (m_desktop->offers(Desktop::OutputModes))
         QVERIFY(m_desktop->setMode(outputs.first(), QSize(400, 300)));
 }
 
@@ -233,7 +233,7 @@ void tst_Wayland::followsTheOutputs()
     QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
     QCOMPARE(saver.process.state(), QProcess::Running);
 
-    if (m_desktop->offers(WaylandDesktop::Clipboard)) {
+    if (m_desktop->offers(Desktop::Clipboard)) {
         const QString focused = focusedOutput();
         QSize focusedSize;
         for (const auto &output : m_desktop->outputs()) {
@@ -284,7 +284,7 @@ void tst_Wayland::endsOnThePointer()
     for (const QString &output : m_desktop->outputNames())
         QVERIFY(showsSticks(*m_desktop, output));
     if (input.startsWith("click")) {
-        const QList<WaylandDesktop::Output> outputs = m_desktop->outputs();
+        const QList<Desktop::Output> outputs = m_desktop->outputs();
         QVERIFY(m_desktop->placePointer((input == "click first" ? outputs.first() : outputs.last()).rect.center()));
         QVERIFY(m_desktop->click());
     } else {
@@ -293,7 +293,7 @@ void tst_Wayland::endsOnThePointer()
         // A key that the saver takes for a snapshot shows it has had the eleven movements and
         // runs on.
         QVERIFY(m_desktop->type("s"));
-        if (m_desktop->offers(WaylandDesktop::Clipboard))
+        if (m_desktop->offers(Desktop::Clipboard))
             QVERIFY(QTest::qWaitFor([&] { return !QImage::fromData(m_desktop->paste("image/png"), "PNG").isNull(); }, generousMs));
         QCOMPARE(saver.process.state(), QProcess::Running);
         QVERIFY(m_desktop->movePointer(3, 2));
@@ -459,7 +459,7 @@ void tst_Wayland::noLayersOffered_data()
 void tst_Wayland::noLayersOffered()
 {
     QFETCH(QString, layer);
-    if (m_desktop->offers(WaylandDesktop::LayerSurfaces))
+    if (m_desktop->offers(Desktop::LayerSurfaces))
         QSKIP(qPrintable(m_desktop->name() + " offers layer surfaces"));
     if (!LayerShell::isAvailable())
         QSKIP("built without the layer shell, which tst_hack checks the program says");
@@ -493,8 +493,8 @@ void tst_Wayland::settingsDialog()
         return std::any_of(outputs.begin(), outputs.end(),
                            [&](const QString &output) { return countPixels(m_desktop->grab(output), isGreen) > 0; });
     }, generousMs));
-    if (m_desktop->offers(WaylandDesktop::WindowList)) {
-        const QList<WaylandDesktop::Window> windows = m_desktop->windowsOf(settings.process.processId());
+    if (m_desktop->offers(Desktop::WindowList)) {
+        const QList<Desktop::Window> windows = m_desktop->windowsOf(settings.process.processId());
         QCOMPARE(windows.size(), 1);
         // The desktop finds the program's entry in its menus by it.
         QCOMPARE(windows.first().applicationId, QStringLiteral(PELLORIN_ID));

@@ -1,21 +1,24 @@
-#include "WaylandDesktop.h"
+#include "Desktop.h"
 
 #include "Generous.h"
 #include "KWinDesktop.h"
 #include "MutterDesktop.h"
 #include "SwayDesktop.h"
+#include "X11Desktop.h"
 
 #include <QProcess>
 #include <QtGlobal>
 
 #include <memory>
 
-WaylandDesktop &WaylandDesktop::current()
+Desktop &Desktop::current()
 {
-    static const std::unique_ptr<WaylandDesktop> desktop = [] {
+    static const std::unique_ptr<Desktop> desktop = [] {
         const QString compositor = qEnvironmentVariable("PELLORIN_COMPOSITOR");
-        std::unique_ptr<WaylandDesktop> made;
-        if (compositor == QLatin1String("sway"))
+        std::unique_ptr<Desktop> made;
+        if (compositor.isEmpty())
+            made = std::make_unique<X11Desktop>();
+        else if (compositor == QLatin1String("sway"))
             made = std::make_unique<SwayDesktop>();
         else if (compositor == QLatin1String("mutter") || compositor == QLatin1String("gnome-shell"))
             made = std::make_unique<MutterDesktop>(compositor);
@@ -28,9 +31,9 @@ WaylandDesktop &WaylandDesktop::current()
     return *desktop;
 }
 
-WaylandDesktop::~WaylandDesktop() = default;
+Desktop::~Desktop() = default;
 
-QStringList WaylandDesktop::outputNames()
+QStringList Desktop::outputNames()
 {
     QStringList names;
     for (const Output &output : outputs())
@@ -38,37 +41,37 @@ QStringList WaylandDesktop::outputNames()
     return names;
 }
 
-QString WaylandDesktop::addOutput(QSize)
+QString Desktop::addOutput(QSize)
 {
     return QString();
 }
 
-bool WaylandDesktop::unplug(const QString &)
+bool Desktop::unplug(const QString &)
 {
     return false;
 }
 
-bool WaylandDesktop::setMode(const QString &, QSize)
+bool Desktop::setMode(const QString &, QSize)
 {
     return false;
 }
 
-bool WaylandDesktop::setFrames(const QString &, bool)
+bool Desktop::setFrames(const QString &, bool)
 {
     return false;
 }
 
-QList<WaylandDesktop::Window> WaylandDesktop::windowsOf(qint64)
+QList<Desktop::Window> Desktop::windowsOf(qint64)
 {
     return {};
 }
 
-QImage WaylandDesktop::recordFocusedWindow()
+QImage Desktop::recordFocusedWindow()
 {
     return QImage();
 }
 
-QByteArray WaylandDesktop::paste(const QString &type)
+QByteArray Desktop::paste(const QString &type)
 {
     QProcess paste;
     paste.start(QStringLiteral("wl-paste"), { QStringLiteral("--no-newline"), QStringLiteral("--type"), type });

@@ -9,10 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-// The Wayland session a test runs in (tests/with-sway.sh, with-mutter.sh, with-kwin.sh), seen
-// and driven as its user and the desktop's own tools would: the same questions put to each
-// compositor, answered through what it offers. What some do not offer, a test asks about first.
-class WaylandDesktop
+// The desktop session a test runs in (tests/with-sway.sh, with-mutter.sh, with-kwin.sh, or an
+// X server), seen and driven as its user and the desktop's own tools would: the same questions
+// put to each compositor, answered through what it offers. What some do not offer, a test asks
+// about first.
+class Desktop
 {
 public:
     struct Output
@@ -51,11 +52,15 @@ public:
         Locker,
         // GNOME Shell's Activities overview, in which the shell starts.
         Overview,
+        // Windows that keep the session from going idle while they show
+        // (zwp_idle_inhibit_manager_v1).
+        IdleInhibitors,
     };
 
-    // The desktop that the session's script names in PELLORIN_COMPOSITOR.
-    static WaylandDesktop &current();
-    virtual ~WaylandDesktop();
+    // The desktop that the session's script names in PELLORIN_COMPOSITOR; the X server where
+    // it names none.
+    static Desktop &current();
+    virtual ~Desktop();
 
     virtual QString name() const = 0;
     virtual bool offers(Feature feature) const = 0;

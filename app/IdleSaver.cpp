@@ -1,0 +1,125 @@
+#include "IdleSaver.h"
+
+#include "CommandLine.h"
+#include "platform/DesktopSession.h"
+#include "platform/LayerShell.h"
+#include "platform/QuitOnSignals.h"
+#include "platform/StandardError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int longestIdleSeconds = 24 * 60 * 60;
+
+// One waiter per session of a user: its lock lies in the user's runtime folder, named after
+// the display it watches.
+QString lockPath()
+{
+    const QString display = qEnvironmentVariable(DesktopSession::isWayland() ? "WAYLAND_DISPLAY" : "DISPLAY");
+    const QString name = QString(display).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+        .filePath(QStringLiteral("pellorin-idle-%1.lock").arg(name));
+}
+
+// Above every window and panel where the compositor has a layer shell, else in full-screen
+// windows; with this run's count and colour.
+QStringList saverArguments(const CommandLine &commandLine)
+{
+    QStringList arguments{ QStringLiteral("-fullscreen") };
+    if (LayerShell::isAvailable() && DesktopSession::isWayland() && LayerShell::isOffered())
+        arguments = QStringList{ QStringLiteral("-layer"), QStringLiteral("overlay") };
+    if (!commandLine.count().isNull())
+        arguments << QStringLiteral("-count") << commandLine.count();
+    if (!commandLine.color().isNull())
+        arguments << QStringLiteral("-color") << commandLine.color();
+    return arguments;
+}
+
+}
+
+IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverArguments, QObject *parent)
+    : QObject(parent)
+    , m_watch(std::move(watch))
+    , m_saverArguments(saverArguments)
+{
+    m_saver.setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
+    connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
+    connect(&m_saver, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
+        m_ending = false;
+        if (m_showAgain) {
+            m_showAgain = false;
+            show();
+        }
+    });
+}
+
+IdleSaver::~IdleSaver()
+{
+    if (m_saver.state() == QProcess::NotRunning)
+        return;
+    m_saver.terminate();
+    if (!m_saver.waitForFinished(5000))
+        m_saver.kill();
+    m_saver.waitForFinished();
+}
+
+void IdleSaver::start(int idleMilliseconds)
+{
+    m_watch->watch(idleMilliseconds);
+}
+
+void IdleSaver::show()
+{
+    if (m_saver.state() == QProcess::NotRunning)
+        m_saver.start(QCoreApplication::applicationFilePath(), m_saverArguments);
+    else
+        m_showAgain = m_ending;
+}
+
+void IdleSaver::end()
+{
+    m_showAgain = false;
+    if (m_saver.state() == QProcess::NotRunning)
+        return;
+    m_ending = true;
+    m_saver.terminate();
+}
+
+int IdleSaver::run(const CommandLine &commandLine)
+{
+    bool read = false;
+    const int seconds = commandLine.idleTime().toInt(&read, 10);
+    if (!read || seconds < 1 || seconds > longestIdleSeconds) {
+        StandardError::writeLine(QStringLiteral("Pellorin: the idle time \"%1\" is not a number of seconds from 1 to %2")
+                                     .arg(commandLine.idleTime())
+                                     .arg(longestIdleSeconds));
+        return 1;
+    }
+    // Before the lock, by which others see that the waiter runs: from then on a signal ends
+    // it well.
+    QuitOnSignals quitOnSignals;
+    QLockFile lock(lockPath());
+    if (!lock.tryLock(0)) {
+        qint64 waiter = 0;
+        QString host;
+        QString application;
+        lock.getLockInfo(&waiter, &host, &application);
+        StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle already waits in this session (process %1)").arg(waiter));
+        return 0;
+    }
+    QString lacking;
+    std::unique_ptr<IdleWatch> watch = IdleWatch::ofThisDesktop(&lacking);
+    if (!watch) {
+        StandardError::writeLine(QStringLiteral("Pellorin: this desktop does not say when it is idle: %1").arg(lacking));
+        return 1;
+    }
+    IdleSaver saver(std::move(watch), saverArguments(commandLine));
+    saver.start(seconds * 1000);
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/IdleWatch.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+class CommandLine;
+
+// Waits for the desktop to be idle, then shows the saver in a process of its own until the
+// user comes back, and waits again. The waiting process has no window and never loads
+// OpenGL: between savers it costs what an idle Qt program costs.
+class IdleSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The saver is this program started with those arguments.
+    IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverArguments, QObject *parent = nullptr);
+    // A saver that still shows ends with the waiter.
+    ~IdleSaver() override;
+
+    void start(int idleMilliseconds);
+
+    // The Idle mode of the command line, until a signal ends it; returns the exit code.
+    static int run(const CommandLine &commandLine);
+
+private:
+    void show();
+    void end();
+
+    std::unique_ptr<IdleWatch> m_watch;
+    QStringList m_saverArguments;
+    QProcess m_saver;
+    // The saver was told to end, and the desktop went idle again before it had.
+    bool m_ending = false;
+    bool m_showAgain = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// When nobody has touched keyboard or mouse for a while, as the desktop knows it, and when
+// somebody does again: through GNOME's idle monitor, or KDE Frameworks' KIdleTime, which
+// speaks Wayland's idle protocols and X11's, each in a file of its own. Programs that ask the
+// desktop not to go idle (a film that plays, a talk) keep it from being idle.
+class IdleWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The watch of this desktop; none where it has no way to tell, and then what it lacks.
+    static std::unique_ptr<IdleWatch> ofThisDesktop(QString *lacking);
+
+    // From now on says idle() each time nobody has touched keyboard or mouse for that long,
+    // and active() the next time somebody does after each.
+    virtual void watch(int milliseconds) = 0;
+
+signals:
+    void idle();
+    void active();
+
+protected:
+    static std::unique_ptr<IdleWatch> ofGnome(QString *lacking);
+    static std::unique_ptr<IdleWatch> ofKIdleTime(QString *lacking);
+};

@@ -1,0 +1,98 @@
+#include "IdleWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+namespace {
+
+const QString monitorService = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+const QString monitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+const QString sessionService = QStringLiteral("org.gnome.SessionManager");
+const QString sessionPath = QStringLiteral("/org/gnome/SessionManager");
+// What org.gnome.SessionManager.Inhibit's flags call keeping the session from going idle.
+constexpr uint inhibitsIdle = 8;
+
+QDBusMessage ask(const QString &service, const QString &path, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call);
+}
+
+// mutter's idle monitor: a watch that fires each time the session has been idle for its time,
+// and one that fires once at the next input. It knows nothing of inhibitors: gnome-session,
+// where it runs, is asked of them.
+class GnomeIdleWatch : public IdleWatch
+{
+    Q_OBJECT
+
+public:
+    GnomeIdleWatch()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.connect(monitorService, monitorPath, monitorService, QStringLiteral("WatchFired"), this, SLOT(fired(uint)));
+        bus.connect(sessionService, sessionPath, sessionService, QStringLiteral("InhibitorRemoved"), this,
+                    SLOT(inhibitorRemoved()));
+    }
+
+    void watch(int milliseconds) override
+    {
+        m_idleTime = quint64(milliseconds);
+        m_idleWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddIdleWatch"), { m_idleTime })).value();
+    }
+
+private slots:
+    void fired(uint watch)
+    {
+        if (watch == m_idleWatch) {
+            m_activeWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddUserActiveWatch"))).value();
+            m_held = inhibited();
+            if (!m_held)
+                emit idle();
+        } else if (watch == m_activeWatch) {
+            if (!m_held)
+                emit active();
+            m_held = false;
+        }
+    }
+
+    // An idle session that a program kept from going idle goes so once the program lets go.
+    void inhibitorRemoved()
+    {
+        if (!m_held || inhibited())
+            return;
+        m_held = false;
+        emit idle();
+    }
+
+private:
+    static bool inhibited()
+    {
+        const QDBusReply<bool> inhibited = ask(sessionService, sessionPath, QStringLiteral("IsInhibited"), { inhibitsIdle });
+        return inhibited.isValid() && inhibited.value();
+    }
+
+    quint64 m_idleTime = 0;
+    uint m_idleWatch = 0;
+    uint m_activeWatch = 0;
+    // Idle, but a program keeps the session from being so.
+    bool m_held = false;
+};
+
+}
+
+// A session that names no bus has no such monitor (asked for the bus, D-Bus would start one).
+std::unique_ptr<IdleWatch> IdleWatch::ofGnome(QString *lacking)
+{
+    const bool offered = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && QDBusConnection::sessionBus().interface()->isServiceRegistered(monitorService);
+    if (!offered) {
+        *lacking = QStringLiteral("no GNOME idle monitor (%1) on the session bus").arg(monitorService);
+        return nullptr;
+    }
+    return std::make_unique<GnomeIdleWatch>();
+}
+
+#include "IdleWatch_gnome.moc"

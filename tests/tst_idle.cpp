@@ -1,0 +1,397 @@
+#include "ChildProgram.h"
+#include "Desktop.h"
+#include "Generous.h"
+#include "Pixels.h"
+#include "ResidentSize.h"
+
+#include "platform/LayerShell.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <ctime>
+#include <unistd.h>
+
+// pellorin -idle on each desktop the tests run (tests/with-xvfb.sh, with-sway.sh,
+// with-mutter.sh, with-kwin.sh): nobody touches keyboard or mouse for the time given, and the
+// saver shows on every output, in a process of its own that the user's key ends; the waiter
+// stays, and shows it again at the next idle time, for as long as it runs. Input keeps the
+// saver away, and so does a window that asks the desktop not to go idle.
+class tst_Idle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void showsTheSaverWhenIdle();
+    void inputKeepsItAway();
+    void inhibitorKeepsItAway();
+    void oneWaiterPerSession();
+    void endsQuietlyOnSignals_data();
+    void endsQuietlyOnSignals();
+    void refusesIdleTimes_data();
+    void refusesIdleTimes();
+    void runsForWeeks();
+
+private:
+    void startWaiter(ChildProgram &waiter, const QStringList &arguments);
+    bool waitsHere() const;
+    // Whether a waiter holds the session's lock, which it takes once signals end it well.
+    bool isLocked() const { return !QDir(m_runtime.path()).entryList({ "pellorin-idle-*.lock" }).isEmpty(); }
+
+    Desktop *m_desktop = nullptr;
+    // The user's runtime folder, which holds the lock of the session's waiter.
+    QTemporaryDir m_runtime;
+    QList<qint64> m_saversSeen;
+};
+
+// A process that has not ended; one that has ended but has not been waited for is gone too.
+static bool runs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+static QStringList commandOf(qint64 pid)
+{
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    for (const QByteArray &argument : cmdline.readAll().split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    arguments.removeLast();
+    return arguments;
+}
+
+// Seconds since the machine started, as the kernel counts a process's start.
+// The saver the waiter shows, the program it started (not yet the copy of itself that starts
+// it); 0 while it shows none.
+static qint64 saverOf(qint64 waiter)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(waiter));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 saver = children.readAll().trimmed().split(' ').value(0).toLongLong();
+    const QStringList command = commandOf(saver);
+    return runs(saver) && !command.isEmpty() && !command.contains("-idle") ? saver : 0;
+}
+
+static double secondsSinceBoot()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+static double startOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray fields = stat.readAll();
+    // Field 22, counted from the state, the third.
+    const QList<QByteArray> fromState = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+    return double(fromState.value(22 - 3).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Never to process 0, which would be the test's whole group.
+static bool sendSignal(const QProcess &process, int signal)
+{
+    return process.processId() > 0 && ::kill(pid_t(process.processId()), signal) == 0;
+}
+
+// The waiter, ended at the test's end as a signal ends it, its saver with it: killed, it
+// would leave its saver over the outputs and its lock for the tests that follow.
+class Waiter : public ChildProgram
+{
+public:
+    ~Waiter()
+    {
+        if (process.state() != QProcess::NotRunning && sendSignal(process, SIGTERM))
+            process.waitForFinished(generousMs);
+    }
+};
+
+static int openFiles(qint64 pid)
+{
+    return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+static bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+static bool isDark(QRgb pixel)
+{
+    return qGray(pixel) < 40;
+}
+
+// Red sticks on black on each output there is.
+static bool showsTheSaver(Desktop &desktop)
+{
+    const auto shows = [&] {
+        const QList<Desktop::Output> outputs = desktop.outputs();
+        return !outputs.isEmpty() && std::all_of(outputs.begin(), outputs.end(), [&](const Desktop::Output &output) {
+            const QImage picture = desktop.grab(output.name);
+            return !picture.isNull() && countPixels(picture, isRed) > 0
+                && countPixels(picture, isDark) > picture.width() * picture.height() * 9 / 10;
+        });
+    };
+    return QTest::qWaitFor(shows, generousMs);
+}
+
+// Waits for a saver other than those the test has seen.
+static qint64 waitForSaver(qint64 waiter, QList<qint64> &seen)
+{
+    qint64 saver = 0;
+    (void)QTest::qWaitFor([&] { return (saver = saverOf(waiter)) != 0 && !seen.contains(saver); }, generousMs);
+    if (saver)
+        seen << saver;
+    return saver;
+}
+
+static bool waitForEndOf(qint64 pid)
+{
+    return QTest::qWaitFor([&] { return !runs(pid); }, generousMs);
+}
+
+void tst_Idle::initTestCase()
+{
+    m_desktop = &Desktop::current();
+    QVERIFY(m_runtime.isValid());
+}
+
+void tst_Idle::cleanup()
+{
+    m_saversSeen.clear();
+}
+
+// Debian 12 has KDE's idle library for Qt 5 only; GNOME's monitor is asked through D-Bus.
+bool tst_Idle::waitsHere() const
+{
+    return QT_VERSION_MAJOR == 5 || m_desktop->name() == QLatin1String("mutter");
+}
+
+// As the user's session starts it: nothing tells Qt which platform to take.
+void tst_Idle::startWaiter(ChildProgram &waiter, const QStringList &arguments)
+{
+    waiter.setVariable("QT_QPA_PLATFORM", QString());
+    waiter.setVariable("XDG_RUNTIME_DIR", m_runtime.path());
+    waiter.start(QStringList{ "-idle" } + arguments);
+}
+
+#define REQUIRE_WAITER()                                                                                              \
+    do {                                                                                                              \
+        if (!waitsHere())                                                                                             \
+            QSKIP("this build cannot tell when this desktop is idle, which oneWaiterPerSession checks it says");     \
+    } while (false)
+
+// The saver shows on every output, above everything as a layer surface where the desktop has
+// them, else full screen; the user's key ends it, and the waiter shows it again the next
+// time; a signal ends the waiter and the saver with it, quietly.
+void tst_Idle::showsTheSaverWhenIdle()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    startWaiter(waiter, { "2", "-count", "30", "-color", "red" });
+
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(first);
+    const bool asLayer = m_desktop->offers(Desktop::LayerSurfaces) && LayerShell::isAvailable();
+    const QStringList expected = asLayer ? QStringList{ "-layer", "overlay" } : QStringList{ "-fullscreen" };
+    const QStringList coloured{ "-count", "30", "-color", "red" };
+    QCOMPARE(commandOf(first).mid(1), expected + coloured);
+    QVERIFY(showsTheSaver(*m_desktop));
+
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
+    QCOMPARE(waiter.process.state(), QProcess::Running);
+
+    const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(second);
+    QVERIFY(showsTheSaver(*m_desktop));
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QVERIFY(!runs(second));
+    QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+}
+
+// Input at intervals shorter than the idle time: the saver starts only once the idle time
+// has passed since the last.
+void tst_Idle::inputKeepsItAway()
+{
+    REQUIRE_WAITER();
+    constexpr int idleSeconds = 3;
+    Waiter waiter;
+    startWaiter(waiter, { QString::number(idleSeconds) });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+
+    double lastInput = 0;
+    for (int input = 0; input < 6; ++input) {
+        QVERIFY(input % 2 ? m_desktop->type("a") : m_desktop->movePointer(20, 0));
+        lastInput = secondsSinceBoot();
+        QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while the user worked");
+        QTest::qWait(1000);
+    }
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    const double started = startOf(saver);
+    QVERIFY2(started >= lastInput + idleSeconds - 0.5,
+             qPrintable(QStringLiteral("the saver started %1 s after the last input").arg(started - lastInput)));
+}
+
+// While a window that asks the desktop not to go idle shows, the saver stays away; once the
+// window has gone it comes.
+void tst_Idle::inhibitorKeepsItAway()
+{
+    REQUIRE_WAITER();
+    if (!m_desktop->offers(Desktop::IdleInhibitors))
+        QSKIP(qPrintable(m_desktop->name() + QStringLiteral(" does not offer idle inhibitors")));
+    QProcess inhibitor;
+    inhibitor.start(IDLEINHIBITOR_PROGRAM, QStringList());
+    QVERIFY(QTest::qWaitFor([&] { return inhibitor.canReadLine() || inhibitor.state() == QProcess::NotRunning; },
+                            generousMs));
+    QCOMPARE(inhibitor.readLine(), QByteArray("inhibiting\n"));
+
+    Waiter waiter;
+    startWaiter(waiter, { "2" });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+    // Three idle times with nobody at the keyboard, held by the window alone.
+    QTest::qWait(6000);
+    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a window kept the desktop from idling");
+    inhibitor.kill();
+    QVERIFY(inhibitor.waitForFinished(generousMs));
+    const double released = secondsSinceBoot();
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    QVERIFY(startOf(saver) >= released - 0.1);
+}
+
+// A second waiter in the same session says that one waits, and ends; where the build cannot
+// tell when the desktop is idle, the waiter says what it lacks.
+void tst_Idle::oneWaiterPerSession()
+{
+    Waiter first;
+    startWaiter(first, { "600" });
+    QVERIFY(first.process.waitForStarted(generousMs));
+    if (!waitsHere()) {
+        QCOMPARE(first.waitForEnd(), QStringLiteral("exit code 1"));
+        const QString said = QString::fromLocal8Bit(first.process.readAllStandardError());
+        QVERIFY2(said.startsWith("Pellorin: this desktop does not say when it is idle: ") && said.count('\n') == 1,
+                 qPrintable(said));
+        QVERIFY(said.contains("KIdleTime"));
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return isLocked(); }, generousMs));
+    Waiter second;
+    startWaiter(second, { "600" });
+    QCOMPARE(second.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(second.process.readAllStandardError(),
+             QStringLiteral("Pellorin: pellorin -idle already waits in this session (process %1)\n")
+                 .arg(first.process.processId())
+                 .toLocal8Bit());
+    QCOMPARE(first.process.state(), QProcess::Running);
+}
+
+void tst_Idle::endsQuietlyOnSignals_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("showing");
+
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        const QByteArray name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+        QTest::newRow((name + " while waiting").constData()) << signal << false;
+        QTest::newRow((name + " while the saver shows").constData()) << signal << true;
+    }
+}
+
+void tst_Idle::endsQuietlyOnSignals()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, showing);
+    REQUIRE_WAITER();
+    Waiter waiter;
+    startWaiter(waiter, { showing ? "1" : "600" });
+    qint64 saver = 0;
+    if (showing)
+        QVERIFY((saver = waitForSaver(waiter.process.processId(), m_saversSeen)));
+    else
+        QVERIFY(QTest::qWaitFor([&] { return isLocked(); }, generousMs));
+    QVERIFY(sendSignal(waiter.process, signal));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QVERIFY(!saver || !runs(saver));
+    QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+    QVERIFY(!isLocked());
+}
+
+void tst_Idle::refusesIdleTimes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+
+    const QString notSeconds = "Pellorin: the idle time \"%1\" is not a number of seconds from 1 to 86400\n";
+    QTest::newRow("zero") << QStringList{ "0" } << notSeconds.arg("0");
+    QTest::newRow("more than a day") << QStringList{ "86401" } << notSeconds.arg("86401");
+    QTest::newRow("not a number") << QStringList{ "soon" } << notSeconds.arg("soon");
+    QTest::newRow("a fraction") << QStringList{ "1.5" } << notSeconds.arg("1.5");
+    QTest::newRow("no time") << QStringList{} << QString();
+    QTest::newRow("and a layer") << QStringList{ "5", "-layer", "overlay" } << QString();
+    QTest::newRow("and full screen") << QStringList{ "5", "-fullscreen" } << QString();
+}
+
+// An idle time that cannot be read is said in one line, with exit code 1; options that do
+// not go together, with the usage.
+void tst_Idle::refusesIdleTimes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    Waiter waiter;
+    startWaiter(waiter, arguments);
+    QCOMPARE(::waitForEnd(waiter.process), QStringLiteral("exit code 1"));
+    const QString error = QString::fromLocal8Bit(waiter.process.readAllStandardError());
+    if (said.isEmpty())
+        QVERIFY2(error.startsWith("usage: pellorin"), qPrintable(error));
+    else
+        QCOMPARE(error, said);
+}
+
+// A waiter runs for as long as the session: after a hundred savers it holds the memory and
+// the files it held after the first few.
+void tst_Idle::runsForWeeks()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    startWaiter(waiter, { "1" });
+    const qint64 pid = waiter.process.processId();
+    const QString process = QString::number(pid);
+    qint64 residentAfterFew = 0;
+    int filesAfterFew = 0;
+    for (int cycle = 1; cycle <= 100; ++cycle) {
+        const qint64 saver = waitForSaver(pid, m_saversSeen);
+        QVERIFY2(saver, qPrintable(QStringLiteral("no saver %1").arg(cycle)));
+        QVERIFY(m_desktop->type("a"));
+        QVERIFY(waitForEndOf(saver));
+        if (cycle == 5) {
+            residentAfterFew = memoryKb("VmRSS", process);
+            filesAfterFew = openFiles(pid);
+        }
+    }
+    // The waiter closes what it held of the last saver once it has seen it end.
+    QVERIFY2(QTest::qWaitFor([&] { return openFiles(pid) <= filesAfterFew; }, generousMs),
+             qPrintable(QStringLiteral("%1 files open, %2 after the fifth saver").arg(openFiles(pid)).arg(filesAfterFew)));
+    const qint64 grownKb = memoryKb("VmRSS", process) - residentAfterFew;
+    if (residentSizeMeansSomething)
+        QVERIFY2(grownKb < 1024, qPrintable(QStringLiteral("the waiter grew by %1 KiB").arg(grownKb)));
+    QCOMPARE(waiter.process.state(), QProcess::Running);
+}
+
+QTEST_MAIN(tst_Idle)
+#include "tst_idle.moc"

@@ -71,10 +71,14 @@ QImage Desktop::recordFocusedWindow()
     return QImage();
 }
 
-QByteArray Desktop::paste(const QString &type)
+QByteArray Desktop::paste(const QString &type, int boundMs)
 {
     QProcess paste;
     paste.start(QStringLiteral("wl-paste"), { QStringLiteral("--no-newline"), QStringLiteral("--type"), type });
-    const bool ended = paste.waitForFinished(generousMs) && paste.exitStatus() == QProcess::NormalExit && paste.exitCode() == 0;
+    const bool ended = paste.waitForFinished(boundMs) && paste.exitStatus() == QProcess::NormalExit && paste.exitCode() == 0;
+    if (paste.state() != QProcess::NotRunning) {
+        paste.kill();
+        paste.waitForFinished(generousMs);
+    }
     return ended ? paste.readAllStandardOutput() : QByteArray();
 }

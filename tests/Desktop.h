@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Generous.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -91,6 +93,7 @@ public:
     virtual QList<Window> windowsOf(qint64 pid);
     // WindowRecording: the focused window alone, with its alpha, or a null picture.
     virtual QImage recordFocusedWindow();
-    // Clipboard: its content of that type, empty when it has none.
-    virtual QByteArray paste(const QString &type);
+    // Clipboard: its content of that type, empty when it has none or its program has not
+    // given it within the bound.
+    virtual QByteArray paste(const QString &type, int boundMs = generousMs);
 };

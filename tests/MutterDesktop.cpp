@@ -6,6 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,6 +18,8 @@
 #include <linux/input-event-codes.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -167,16 +170,30 @@ QImage MutterDesktop::recordFocusedWindow()
 }
 
 // The content comes through a pipe that mutter writes in its own time, and hands over
-// without blocking: it is read to its end.
-QByteArray MutterDesktop::paste(const QString &type)
+// without blocking: it is read to its end, unless the bound passes first.
+QByteArray MutterDesktop::paste(const QString &type, int boundMs)
 {
     const QDBusMessage reply = call(remoteDesktop, m_remoteDesktop, remoteDesktop + ".Session", "SelectionRead", { type });
     if (reply.type() != QDBusMessage::ReplyMessage)
         return QByteArray();
     const int pipe = ::dup(reply.arguments().value(0).value<QDBusUnixFileDescriptor>().fileDescriptor());
-    QFile content;
-    if (pipe < 0 || ::fcntl(pipe, F_SETFL, ::fcntl(pipe, F_GETFL) & ~O_NONBLOCK) != 0
-        || !content.open(pipe, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (pipe < 0)
         return QByteArray();
-    return content.readAll();
+    QByteArray content;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        pollfd readable{ pipe, POLLIN, 0 };
+        if (::poll(&readable, 1, int(qMax<qint64>(0, boundMs - clock.elapsed()))) <= 0) {
+            content.clear();
+            break;
+        }
+        char buffer[65536];
+        const ssize_t read = ::read(pipe, buffer, sizeof buffer);
+        if (read == 0 || (read < 0 && errno != EAGAIN))
+            break;
+        content.append(buffer, int(qMax<ssize_t>(0, read)));
+    }
+    ::close(pipe);
+    return content;
 }

@@ -33,7 +33,7 @@ public:
     bool click() override;
 
     QImage recordFocusedWindow() override;
-    QByteArray paste(const QString &type) override;
+    QByteArray paste(const QString &type, int boundMs = generousMs) override;
 
 private slots:
     void streamAdded(const QDBusMessage &message);

@@ -240,10 +240,12 @@ void tst_Wayland::followsTheOutputs()
             if (output.name == focused)
                 focusedSize = output.rect.size();
         }
-        QVERIFY(m_desktop->type("s"));
+        // A key typed while the compositor moves the focus from a window that went to one
+        // shown anew is lost, and KWin then offers the selection of a saver that has ended,
+        // which never answers: S again, until the picture comes.
         QImage snapshot;
         QVERIFY(QTest::qWaitFor([&] {
-            snapshot = QImage::fromData(m_desktop->paste("image/png"), "PNG");
+            snapshot = m_desktop->type("s") ? QImage::fromData(m_desktop->paste("image/png", 5000), "PNG") : QImage();
             return snapshot.size() == focusedSize;
         }, generousMs));
         QVERIFY(countPixels(snapshot, isRed) > 0);

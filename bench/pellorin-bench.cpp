@@ -3,18 +3,19 @@
 // others in windows of their own size). --quick is the short run for CI: it measures only
 // what it checks, and fails when the scene allocates while it paints. --raster measures only
 // the raster view against its floor, and how its cost grows. --wayland, run in the Wayland
-// session of tests/with-sway.sh, measures the saver there.
+// session of tests/sessions/with-sway.sh, measures the saver there. --idle measures the idle
+// mode's waiter, on X or in that Wayland session.
 #include "AllocationCounter.h"
 #include "BareSticks.h"
 #include "BareWidget.h"
 #include "RasterFloor.h"
 #include "scene/QtStick.h"
 #include "scene/QtStickRaster.h"
-#include "tests/Pixels.h"
-#include "tests/ResidentSize.h"
-#include "tests/SwayTools.h"
-#include "tests/TestHost.h"
-#include "tests/XTools.h"
+#include "tests/helpers/Pixels.h"
+#include "tests/helpers/ResidentSize.h"
+#include "tests/helpers/SwayTools.h"
+#include "tests/helpers/TestHost.h"
+#include "tests/helpers/XTools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
@@ -431,12 +433,9 @@ void hiddenPreview(const Settings &settings, QList<Figure> &figures)
 }
 
 // CPU per second of a program drawing in a host window of the given size, with the X
-// server's share, from the same moment of every program's run: what a program costs changes
-// over its first seconds (hextrail's trail grows and costs more each second, Pellorin's sticks
-// spread from a line), so measuring from when it first showed would measure another stretch
-// of each run. A program has shown once the host's window shows anything but its own
-// background: its first picture may well be dark (a hextrail of blue lines never lights a
-// pixel brighter than middle grey).
+// server's share, from the same moment of every program's run, as what a program costs
+// changes over its first seconds. A program has shown once the host's window shows anything
+// but its own background, as its first picture may well be dark.
 double cpuInHost(const QString &program, const QStringList &arguments, const QSize &size, const Settings &settings)
 {
     XTools x;
@@ -665,6 +664,62 @@ void sleepingOutput(const Settings &settings, QList<Figure> &figures)
             << Figure{ "wayland_asleep_ratio", median(asleep) / qMax(1e-9, median(awake)), "asleep / awake", "<= 0.05" };
 }
 
+// The idle mode: what the waiter costs over a minute of waiting, its memory against that of
+// the saver it shows, and how late after the idle time the saver's first frame is on the
+// screen, counted from the last input, whose time the benchmark knows.
+void idleWaiter(QList<Figure> &figures)
+{
+    const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const auto start = [&](QProcess &waiter, int seconds) {
+        waiter.setProcessEnvironment(environment);
+        waiter.start(PELLORIN_PROGRAM, { "-idle", QString::number(seconds) });
+        waiter.waitForStarted();
+    };
+    QProcess waiting;
+    start(waiting, 3600);
+    runEventsFor(2);
+    const double cpu = cpuPerSecond(waiting.processId(), 60);
+    const qint64 waitingKb = memoryKb("VmRSS", QString::number(waiting.processId()));
+    waiting.terminate();
+    waiting.waitForFinished(10000);
+
+    // Sticks on black, where the desktop showed its background.
+    const QList<QRect> screens = XTools::screens();
+    const auto screenShows = [&] {
+        const QImage picture = wayland ? SwayTools::grab(SwayTools::outputNames().value(0)) : XTools().grabScreen(screens.value(0));
+        const int dark = countPixels(picture, [](QRgb pixel) { return qGray(pixel) < 40; });
+        return countPixels(picture, isLit) > 0 && dark > picture.width() * picture.height() * 9 / 10;
+    };
+    constexpr int idleSeconds = 3;
+    QElapsedTimer sinceInput;
+    if (wayland)
+        SwayTools::type("Shift_L");
+    else
+        XTools().key(50);
+    sinceInput.start();
+    QProcess waiter;
+    start(waiter, idleSeconds);
+    while (!screenShows() && sinceInput.elapsed() < 30000)
+        runEventsFor(0.01);
+    const double firstFrameMs = double(sinceInput.elapsed() - idleSeconds * 1000);
+    runEventsFor(2);
+    QFile children(QString("/proc/%1/task/%1/children").arg(waiter.processId()));
+    children.open(QIODevice::ReadOnly);
+    const QString saver = QString::fromLatin1(children.readAll().trimmed().split(' ').value(0));
+    const qint64 saverKb = memoryKb("VmRSS", saver);
+    waiter.terminate();
+    waiter.waitForFinished(10000);
+    figures << Figure{ "idle_wait_cpu", cpu, "CPU per second of pellorin -idle while it waits, over a minute (s/s)", "< 0.001" }
+            << Figure{ "idle_wait_rss_mb", waitingKb / 1024.0, "its resident memory then (MiB)", "" }
+            << Figure{ "idle_saver_rss_mb", saverKb / 1024.0, "resident memory of the saver it shows, 2 s after its first frame (MiB)", "" }
+            << Figure{ "idle_rss_ratio", double(waitingKb) / qMax<qint64>(1, saverKb), "waiter / saver", "< 0.33" }
+            << Figure{ "idle_first_frame_ms", firstFrameMs, "the idle time's end to the saver's first frame on the screen (ms)", "< 1000" };
+}
+
 void print(const QList<Figure> &figures)
 {
     QTextStream out(stdout);
@@ -688,6 +743,12 @@ int main(int argc, char **argv)
         const quint64 allocations = paintAllocations(figures);
         print(figures);
         return allocations == 0 ? 0 : 1;
+    }
+
+    if (QCoreApplication::arguments().contains("--idle")) {
+        idleWaiter(figures);
+        print(figures);
+        return 0;
     }
 
     Settings settings;

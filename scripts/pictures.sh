@@ -11,7 +11,7 @@ mkdir -p doc
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp build/Pellorin "$folder/"
-PELLORIN_SCREENS="-screen 0 640x400x24" tests/with-xvfb.sh bash -c '
+PELLORIN_SCREENS="-screen 0 640x400x24" tests/sessions/with-xvfb.sh bash -c '
     set -euo pipefail
     # take FILE WINDOW-NAME COMMAND...: once the window shows, the sticks are given three
     # seconds to spread from the column they start on, and the window is taken.

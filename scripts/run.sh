@@ -11,4 +11,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec build/Pellorin "$@"
 fi
 echo "No display: running on a virtual X server (press Ctrl+C to stop)."
-exec tests/with-xvfb.sh build/Pellorin "$@"
+exec tests/sessions/with-xvfb.sh build/Pellorin "$@"

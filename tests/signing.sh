@@ -39,7 +39,7 @@ for file in "$module" "$installer"; do
     }
 done
 # An unsigned file does not verify: the check above can fail.
-if osslsigncode verify -CAfile authority.pem -in "$folder/build/tests/windows/winpane.exe" >/dev/null 2>&1; then
+if osslsigncode verify -CAfile authority.pem -in "$folder/build/tests/programs/windows/winpane.exe" >/dev/null 2>&1; then
     echo "signing.sh: an unsigned program verified" >&2
     exit 1
 fi

@@ -14,7 +14,7 @@
 #include <ctime>
 #include <unistd.h>
 
-// pellorin -idle on each desktop the tests run (tests/with-xvfb.sh, with-sway.sh,
+// pellorin -idle on each desktop the tests run (tests/sessions/with-xvfb.sh, with-sway.sh,
 // with-mutter.sh, with-kwin.sh): nobody touches keyboard or mouse for the time given, and the
 // saver shows on every output, in a process of its own that the user's key ends; the waiter
 // stays, and shows it again at the next idle time, for as long as it runs. Input keeps the

@@ -3,7 +3,7 @@
 #include "VirtualInput.h"
 #include "Desktop.h"
 
-// KDE's compositor on its virtual backend (tests/with-kwin.sh): keys and the pointer through
+// KDE's compositor on its virtual backend (tests/sessions/with-kwin.sh): keys and the pointer through
 // its fake input, pictures of its outputs through its ScreenShot2 interface, outputs switched
 // off and on as Plasma's display settings do it (kscreen-doctor). Its outputs keep the size
 // they started with.

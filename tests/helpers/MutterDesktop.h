@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QObject>
 
-// GNOME's compositor (tests/with-mutter.sh), or its shell (with-mutter.sh --shell), through
+// GNOME's compositor (tests/sessions/with-mutter.sh), or its shell (with-mutter.sh --shell), through
 // their own D-Bus interfaces as a remote desktop program uses them: keys, the pointer and
 // the clipboard through RemoteDesktop, the pictures of its monitors and of a window alone
 // through ScreenCast, whose streams PipeWire carries. Its monitors are fixed and it has no

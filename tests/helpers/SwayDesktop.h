@@ -3,7 +3,7 @@
 #include "VirtualInput.h"
 #include "Desktop.h"
 
-// sway, nested in another sway (tests/with-sway.sh): seen through its IPC and grim, driven
+// sway, nested in another sway (tests/sessions/with-sway.sh): seen through its IPC and grim, driven
 // through wtype and a virtual pointer; its outputs are windows of the outer sway, which plug
 // in, unplug, change their mode and power down as those windows come, go, resize and hide.
 class SwayDesktop : public Desktop

@@ -3,7 +3,7 @@
 #include "Desktop.h"
 #include "XTools.h"
 
-// An X server (tests/with-xvfb.sh): its screens as Qt has them, pictures of them, and input
+// An X server (tests/sessions/with-xvfb.sh): its screens as Qt has them, pictures of them, and input
 // through XTEST. Its screens stay as the server started.
 class X11Desktop : public Desktop
 {

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 
-// The Wayland session's mouse, and on KWin its keyboard (tests/virtualinput.cpp): the test
+// The Wayland session's mouse, and on KWin its keyboard (tests/programs/virtualinput.cpp): the test
 // compositors have no input device of their own. Made before the program under test starts,
 // so that the program finds a pointer on the seat from its start; each command is answered
 // once the compositor has handled it. It runs as the session's user, as KWin offers its fake

@@ -20,7 +20,7 @@
 #include <memory>
 
 // The program in a Wayland session without X, on each of the desktops people run
-// (tests/with-sway.sh, with-mutter.sh, with-kwin.sh): it finds Wayland by itself, covers
+// (tests/sessions/with-sway.sh, with-mutter.sh, with-kwin.sh): it finds Wayland by itself, covers
 // every output and follows them as they come, go and change, draws as layer surfaces for
 // what Wayland has in place of a screen-saver daemon where the compositor has them, and says
 // nothing on the way. A case that needs what a compositor does not offer is skipped there.

@@ -8,7 +8,7 @@
 #include <QSize>
 #include <QStringList>
 
-// A window of another process and toolkit (tests/hostwindow.cpp), as a screen-saver host
+// A window of another process and toolkit (tests/programs/hostwindow.cpp), as a screen-saver host
 // would give one to the preview; driven through the host's input, each command answered
 // once the X server has it.
 class TestHost

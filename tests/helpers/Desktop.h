@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-// The desktop session a test runs in (tests/with-sway.sh, with-mutter.sh, with-kwin.sh, or an
+// The desktop session a test runs in (tests/sessions/with-sway.sh, with-mutter.sh, with-kwin.sh, or an
 // X server), seen and driven as its user and the desktop's own tools would: the same questions
 // put to each compositor, answered through what it offers. What some do not offer, a test asks
 // about first.

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-// The Wayland session of tests/with-sway.sh, seen and driven as a user and the desktop's own
+// The Wayland session of tests/sessions/with-sway.sh, seen and driven as a user and the desktop's own
 // tools would: outputs and windows through sway's IPC, pixels through grim, keys through
 // wtype.
 class SwayTools

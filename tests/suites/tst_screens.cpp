@@ -11,7 +11,7 @@
 #include <csignal>
 
 // Screens that come and go while the saver runs, on an X server whose outputs xrandr switches
-// on and off (tests/with-xorg.sh): the saver's windows follow the screens, and only input
+// on and off (tests/sessions/with-xorg.sh): the saver's windows follow the screens, and only input
 // ends it.
 class tst_Screens : public QObject
 {

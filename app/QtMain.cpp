@@ -84,13 +84,10 @@ private:
             m_prepare(*m_windows.last());
     }
 
-    // Qt is taking the screen apart as it says so: the window leaves the screen now, and
-    // is taken apart once the event loop comes round. The focus, wherever it was, ends on a
-    // window that stays: Qt may not have heard yet that the window going had it, so the
-    // window it takes for active, or else the first, asks for it again. Where windows cannot
-    // ask, those that stay are shown anew: the compositor then puts each above whatever its
-    // output shows now (sway moves the workspaces of an output that goes onto another one,
-    // in front of our window there) and gives one the focus.
+    // Qt is taking the screen apart as it says so: the window goes once the event loop comes
+    // round, and the focus must end on a window that stays, which Qt may not know yet. Where
+    // windows cannot ask for the focus (Wayland), those that stay are shown anew, so that the
+    // compositor puts them above what it moved onto their outputs and gives one the focus.
     void remove(QScreen *screen)
     {
         const auto covering = std::find_if(m_windows.begin(), m_windows.end(),

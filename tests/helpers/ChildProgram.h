@@ -13,11 +13,14 @@
 
 
 // Waits for a program to end, and says how it ended: "exit code N", "crashed", or "still
-// running" when the bound has passed.
+// running" when the bound has passed, or "never started". One that has ended already says
+// how.
 inline QString waitForEnd(QProcess &process, int boundMs = generousMs)
 {
-    if (!process.waitForFinished(boundMs))
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(boundMs))
         return QStringLiteral("still running");
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral("never started");
     if (process.exitStatus() == QProcess::CrashExit)
         return QStringLiteral("crashed");
     return QStringLiteral("exit code %1").arg(process.exitCode());

@@ -410,7 +410,9 @@ void tst_Wayland::overlayFollowsTheOutputs()
     QVERIFY(showsSticks(*m_desktop, m_desktop->outputNames().first(), isRed));
     QCOMPARE(overlay.process.state(), QProcess::Running);
 
-    QVERIFY(m_desktop->type("a"));
+    // The surface that stays is shown anew, and a key typed before it has the keyboard is
+    // lost: keys until one ends the overlay.
+    (void)QTest::qWaitFor([&] { return !m_desktop->type("a") || overlay.process.waitForFinished(2000); }, generousMs);
     QCOMPARE(overlay.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(errorsOf(overlay), QString());
 }

@@ -43,7 +43,9 @@ void tst_Dispatch::generatedCommandLines_data()
 
     QRandomGenerator random(4242);
     // Twelve command lines of each Windows mode, and four that X11 reads as bad options.
-    const int wanted[] = { 12, 12, 12, 0, 0, 4 };
+    int wanted[CommandLine::Usage + 1] = {};
+    wanted[CommandLine::Settings] = wanted[CommandLine::Saver] = wanted[CommandLine::Preview] = 12;
+    wanted[CommandLine::Usage] = 4;
     int taken[CommandLine::Usage + 1] = {};
     auto total = [&taken] { return std::accumulate(std::begin(taken), std::end(taken), 0); };
     while (total() < 40) {

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -242,10 +243,17 @@ void tst_Wayland::followsTheOutputs()
         }
         // A key typed while the compositor moves the focus from a window that went to one
         // shown anew is lost, and KWin then offers the selection of a saver that has ended,
-        // which never answers: S again, until the picture comes.
+        // which never answers: S again where the paste got no answer. (Each S more would
+        // keep a picture in Qt's Wayland clipboard until exit.)
         QImage snapshot;
+        bool typeAgain = true;
         QVERIFY(QTest::qWaitFor([&] {
-            snapshot = m_desktop->type("s") ? QImage::fromData(m_desktop->paste("image/png", 5000), "PNG") : QImage();
+            if (typeAgain && !m_desktop->type("s"))
+                return false;
+            QElapsedTimer asked;
+            asked.start();
+            snapshot = QImage::fromData(m_desktop->paste("image/png", 5000), "PNG");
+            typeAgain = asked.elapsed() >= 5000;
             return snapshot.size() == focusedSize;
         }, generousMs));
         QVERIFY(countPixels(snapshot, isRed) > 0);

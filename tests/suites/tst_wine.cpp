@@ -41,6 +41,7 @@ private:
     static void useEnvironment(ChildProgram &program, const QStringList &variables);
     QList<quint32> waitForWindows(int count) const;
     static QString ask(QProcess &pane, const QByteArray &question);
+    static QStringList childPlace(QProcess &pane, ChildProgram &preview, const QStringList &wanted);
     struct Dialogs;
     Dialogs dialogs(int dpi);
 
@@ -106,6 +107,16 @@ QString tst_Wine::ask(QProcess &pane, const QByteArray &question)
     while (!pane.canReadLine() && pane.waitForReadyRead(generousMs)) {
     }
     return QString::fromLocal8Bit(pane.readLine()).trimmed();
+}
+
+// Waits until the pane's first child has the wanted place and size in the pane. Returns the
+// last ones seen, and where they never came, tells how the preview stands and what it said.
+QStringList tst_Wine::childPlace(QProcess &pane, ChildProgram &preview, const QStringList &wanted)
+{
+    QStringList place;
+    if (!QTest::qWaitFor([&] { return (place = ask(pane, "child").split(' ').mid(1)) == wanted; }, generousMs))
+        preview.waitForEnd(0);
+    return place;
 }
 
 namespace {
@@ -260,13 +271,13 @@ void tst_Wine::preview()
     preview.start({ "/p", handle });
     QVERIFY(preview.process.waitForStarted());
     // The preview becomes the pane's child first and takes the pane's size after.
-    QStringList child;
-    QVERIFY(QTest::qWaitFor([&] { return (child = ask(pane, "child").split(' ')).mid(1) == QStringList{ "0", "0", "152", "112" }; }, generousMs));
-    QCOMPARE(child.size(), 5);
+    const QStringList wholePane{ "0", "0", "152", "112" };
+    QCOMPARE(childPlace(pane, preview, wholePane), wholePane);
     QCOMPARE(ask(pane, "style"), QString("child"));
 
     QCOMPARE(ask(pane, "resize 200 150"), QString("done"));
-    QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0", "200", "150" }; }, generousMs));
+    const QStringList largerPane{ "0", "0", "200", "150" };
+    QCOMPARE(childPlace(pane, preview, largerPane), largerPane);
 
     pane.write("destroy\n");
     QVERIFY(pane.waitForBytesWritten(generousMs));
@@ -456,7 +467,8 @@ void tst_Wine::weakOpenGL()
     QVERIFY(program.process.waitForStarted());
 
     if (mode == "/p") {
-        QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0", "152", "112" }; }, generousMs));
+        const QStringList wholePane{ "0", "0", "152", "112" };
+        QCOMPARE(childPlace(pane, program, wholePane), wholePane);
         pane.write("destroy\n");
         QVERIFY(pane.waitForBytesWritten(generousMs));
         pane.waitForFinished(generousMs);
@@ -694,7 +706,8 @@ void tst_Wine::highResolution()
     ChildProgram preview(module(), { "wine" });
     preview.start({ "/p", QString::fromLocal8Bit(pane.readLine()).trimmed() });
     const QStringList paneSize = ask(pane, "pane").split(' ').mid(2);
-    QVERIFY(QTest::qWaitFor([&] { return ask(pane, "child").split(' ').mid(1) == QStringList{ "0", "0" } + paneSize; }, generousMs));
+    const QStringList wholePane = QStringList{ "0", "0" } + paneSize;
+    QCOMPARE(childPlace(pane, preview, wholePane), wholePane);
     pane.write("destroy\n");
     QVERIFY(pane.waitForBytesWritten(generousMs));
     QCOMPARE(preview.waitForEnd(), QStringLiteral("exit code 0"));

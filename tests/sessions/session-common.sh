@@ -1,7 +1,7 @@
-# Sourced by the scripts that run a command in a desktop session of its own (with-mutter.sh,
-# with-kwin.sh): a folder for the session, whose programs run as the user the session
-# belongs to (nobody when run as root, as the compositors refuse root), and the command run
-# in it as the desktop's own programs would be.
+# Sourced by the scripts that run a command in a desktop session of its own (with-sway.sh,
+# with-mutter.sh, with-kwin.sh): a folder for the session, whose programs run as the user the
+# session belongs to (nobody when run as root, as the compositors refuse root), and the
+# command run in it as the desktop's own programs would be.
 made=$(mktemp -d)
 chmod 755 "$made"
 servers=()
@@ -107,12 +107,18 @@ started() {
 }
 
 # run_command COMMAND...: the command in the session, as a program the user starts there.
-# A command that fails is followed by whether each program of the session still runs and
-# the end of what it said, to tell a fault of the session from one of the command's.
 run_command() {
     export WAYLAND_DISPLAY="$made/session/wayland-0"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$made/session/bus"
     export PIPEWIRE_RUNTIME_DIR="$made/session"
+    run_client "$@"
+}
+
+# run_client COMMAND...: the command as a Wayland client of the compositor that
+# WAYLAND_DISPLAY names, with a runtime folder and settings of its own. A command that fails
+# is followed by whether each program of the session still runs and the end of what it said,
+# to tell a fault of the session from one of the command's.
+run_client() {
     export QT_QPA_PLATFORM=wayland
     export XDG_RUNTIME_DIR="$made/runtime"
     # Settings a user of this machine saved are not the tests' business.

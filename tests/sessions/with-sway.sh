@@ -8,24 +8,13 @@
 # PELLORIN_COMPOSITOR.
 # sway refuses to run as root: run as root, both run as nobody.
 set -u
-made=$(mktemp -d)
-chmod 755 "$made"
-servers=()
-cleanup() {
-    for server in "${servers[@]}"; do
-        kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-    done
-    rm -rf "$made"
-}
-trap cleanup EXIT
-as_sway_user=()
-[ "$(id -u)" = 0 ] && as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+source "$(dirname "$0")/session-common.sh"
 
-# start NAME BACKEND [WAYLAND_DISPLAY]: a sway whose sockets are in $made/NAME, configured by
-# $made/NAME.conf; once it is ready, $ipc names its IPC socket. Once it has started, sway
-# runs its configuration's exec, which writes to a fifo that sway itself holds open: a sway
-# that dies before that leaves the fifo with nothing in it.
-start() {
+# start_sway NAME BACKEND [WAYLAND_DISPLAY]: a sway whose sockets are in $made/NAME,
+# configured by $made/NAME.conf; once it is ready, $ipc names its IPC socket. Once it has
+# started, sway runs its configuration's exec, which writes to a fifo that sway itself holds
+# open: a sway that dies before that leaves the fifo with nothing in it.
+start_sway() {
     mkdir -m 700 "$made/$1"
     mkfifo -m 600 "$made/$1.ready"
     echo "exec echo ready >$made/$1.ready" >>"$made/$1.conf"
@@ -34,8 +23,9 @@ start() {
     fi
     env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$made/$1" ${3:+WAYLAND_DISPLAY="$3"} \
         WLR_BACKENDS="$2" WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        "${as_sway_user[@]}" sway -c "$made/$1.conf" 3>"$made/$1.ready" >"$made/$1.log" 2>&1 &
+        "${as_user[@]}" sway -c "$made/$1.conf" 3>"$made/$1.ready" >"$made/$1.log" 2>&1 &
     servers+=($!)
+    programs+=("$1 $!")
     local ready=
     read -r ready <"$made/$1.ready"
     local socket=("$made/$1"/sway-ipc.*.sock)
@@ -43,7 +33,7 @@ start() {
     if [ "$ready" = ready ] && SWAYSOCK="$ipc" swaymsg -t get_outputs >/dev/null 2>&1; then
         return 0
     fi
-    echo "with-sway.sh: sway ($2) could not start:" >&2
+    echo "$(basename "$0"): sway ($2) could not start:" >&2
     cat "$made/$1.log" >&2
     exit 1
 }
@@ -57,29 +47,10 @@ cat >"$made/inner.conf" <<'CONF'
 xwayland disable
 for_window [app_id="fillwindow"] floating enable
 CONF
-start outer headless
+start_sway outer headless
 export PELLORIN_OUTER_SWAYSOCK="$ipc"
-start inner wayland "$made/outer/wayland-1"
+start_sway inner wayland "$made/outer/wayland-1"
 export SWAYSOCK="$ipc"
 export WAYLAND_DISPLAY="$made/inner/wayland-1"
-export QT_QPA_PLATFORM=wayland
 export PELLORIN_COMPOSITOR=sway
-unset DISPLAY
-mkdir -m 700 "$made/runtime" "$made/config"
-export XDG_RUNTIME_DIR="$made/runtime"
-# Settings a user of this machine saved are not the tests' business.
-export XDG_CONFIG_HOME="$made/config"
-"$@"
-status=$?
-# A command that failed may have lost its session: whether each sway still runs, and the end
-# of what it said, tell a fault of the session from one of the program's.
-if [ "$status" != 0 ]; then
-    names=(outer inner)
-    for i in 0 1; do
-        state="has ended"
-        kill -0 "${servers[$i]}" 2>/dev/null && state="still runs"
-        echo "with-sway.sh: the ${names[$i]} sway $state; the end of its log:" >&2
-        tail -n 30 "$made/${names[$i]}.log" >&2
-    done
-fi
-exit "$status"
+run_client "$@"

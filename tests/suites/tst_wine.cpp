@@ -80,12 +80,8 @@ void tst_Wine::renderers()
 
 void tst_Wine::useEnvironment(ChildProgram &program, const QStringList &variables)
 {
-    QProcessEnvironment environment = program.process.processEnvironment();
-    if (environment.isEmpty())
-        environment = QProcessEnvironment::systemEnvironment();
     for (const QString &variable : variables)
-        environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
-    program.process.setProcessEnvironment(environment);
+        program.setVariable(variable.section('=', 0, 0), variable.section('=', 1));
 }
 
 QList<quint32> tst_Wine::waitForWindows(int count) const

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "platform/HostWindow.h"
+#include "scene/StickSettings.h"
 
 #include <algorithm>
 
@@ -108,6 +109,22 @@ void CommandLine::readOptions(const QStringList &arguments)
         m_mode = Saver;
     else if (!m_idleTime.isNull())
         m_mode = Idle;
+}
+
+std::optional<int> CommandLine::countValue() const
+{
+    bool read = false;
+    const int count = m_count.toInt(&read, 10);
+    if (!read || count < 1 || count > StickSettings::maximumCount)
+        return std::nullopt;
+    return count;
+}
+
+std::optional<QColor> CommandLine::colorValue() const
+{
+    if (!QColor::isValidColor(m_color))
+        return std::nullopt;
+    return QColor(m_color);
 }
 
 QString CommandLine::usage()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What the screen-saver host asked for. Windows' rule: the mode letter is the second
 // character of the first argument; a preview also names the host's pane, and the settings
@@ -32,6 +35,10 @@ public:
     // The stick count and colour given for this run, as written; empty when not given.
     QString count() const { return m_count; }
     QString color() const { return m_color; }
+    // The same where they can be read: a count from 1 to the most a scene draws, a colour
+    // Qt knows by name or by #rrggbb; none where not given, or unreadable.
+    std::optional<int> countValue() const;
+    std::optional<QColor> colorValue() const;
     // The layer asked for, "overlay" or "background"; empty but in Layer mode.
     QString layer() const { return m_layer; }
     // The idle time asked for, as written; empty but in Idle mode.

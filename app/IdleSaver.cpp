@@ -5,6 +5,7 @@
 #include "platform/LayerShell.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/StandardError.h"
+#include "scene/StickSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,16 +28,24 @@ QString lockPath()
 }
 
 // Above every window and panel where the compositor has a layer shell, else in full-screen
-// windows; with this run's count and colour.
+// windows; with this run's count and colour. A value that cannot be read is said once, here,
+// rather than by every saver, which keeps the settings' value.
 QStringList saverArguments(const CommandLine &commandLine)
 {
     QStringList arguments{ QStringLiteral("-fullscreen") };
     if (LayerShell::isAvailable() && DesktopSession::isWayland() && LayerShell::isOffered())
         arguments = QStringList{ QStringLiteral("-layer"), QStringLiteral("overlay") };
-    if (!commandLine.count().isNull())
+    if (commandLine.countValue())
         arguments << QStringLiteral("-count") << commandLine.count();
-    if (!commandLine.color().isNull())
+    else if (!commandLine.count().isNull())
+        StandardError::writeLine(QStringLiteral("Pellorin: the count \"%1\" is not a number from 1 to %2; the saver keeps its settings' count")
+                                     .arg(commandLine.count())
+                                     .arg(StickSettings::maximumCount));
+    if (commandLine.colorValue())
         arguments << QStringLiteral("-color") << commandLine.color();
+    else if (!commandLine.color().isNull())
+        StandardError::writeLine(
+            QStringLiteral("Pellorin: the colour \"%1\" is unknown; the saver keeps its settings' colour").arg(commandLine.color()));
     return arguments;
 }
 

@@ -26,17 +26,15 @@ static bool platformShowsWindows()
 static void applyOverrides(const CommandLine &commandLine, QtStick &scene)
 {
     if (!commandLine.count().isNull()) {
-        bool read = false;
-        const int count = commandLine.count().toInt(&read, 10);
-        if (read && count >= 1 && count <= QtStick::maximumCount)
-            scene.setCount(count);
+        if (const std::optional<int> count = commandLine.countValue())
+            scene.setCount(*count);
         else
             StandardError::writeLine(QStringLiteral("Pellorin: the count \"%1\" is not a number from 1 to %2; keeping %3")
                        .arg(commandLine.count()).arg(QtStick::maximumCount).arg(scene.count()));
     }
     if (!commandLine.color().isNull()) {
-        if (QColor::isValidColor(commandLine.color()))
-            scene.setColor(QColor(commandLine.color()));
+        if (const std::optional<QColor> color = commandLine.colorValue())
+            scene.setColor(*color);
         else
             StandardError::writeLine(QStringLiteral("Pellorin: the colour \"%1\" is unknown; keeping %2")
                        .arg(commandLine.color(), scene.color().name()));

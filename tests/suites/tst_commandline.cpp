@@ -14,6 +14,8 @@ private slots:
     void x11Options();
     void layerOption_data();
     void layerOption();
+    void values_data();
+    void values();
     void generatedCommandLines();
 };
 
@@ -167,6 +169,34 @@ void tst_CommandLine::layerOption()
     }
     // Windows' host knows no options: its rule reads "-layer" as the letter l, the dialog.
     QCOMPARE(CommandLine(arguments, CommandLine::WindowsOnly).mode(), CommandLine::Settings);
+}
+
+// The count and colour as the scene takes them: a count it can draw, a colour Qt knows.
+void tst_CommandLine::values_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("color");
+    const int none = 0;
+    QTest::newRow("neither given") << QStringList{ "-root" } << none << QString();
+    QTest::newRow("both read") << QStringList{ "-count", "12", "-color", "#ff8000" } << 12 << "#ff8000";
+    QTest::newRow("a colour by name") << QStringList{ "-color", "red" } << none << "#ff0000";
+    QTest::newRow("the fewest") << QStringList{ "-count", "1" } << 1 << QString();
+    QTest::newRow("the most") << QStringList{ "-count", "1000" } << 1000 << QString();
+    QTest::newRow("none") << QStringList{ "-count", "0", "-color", "nocolour" } << none << QString();
+    QTest::newRow("too many") << QStringList{ "-count", "1001" } << none << QString();
+    QTest::newRow("no number") << QStringList{ "-count", "12x", "-color", "#12345" } << none << QString();
+}
+
+void tst_CommandLine::values()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, count);
+    QFETCH(QString, color);
+
+    const CommandLine commandLine(QStringList{ "pellorin" } + arguments, CommandLine::WithX11Options);
+    QCOMPARE(commandLine.countValue().value_or(0), count);
+    QCOMPARE(commandLine.colorValue() ? commandLine.colorValue()->name() : QString(), color);
 }
 
 void tst_CommandLine::generatedCommandLines()

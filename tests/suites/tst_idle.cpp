@@ -27,6 +27,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void showsTheSaverWhenIdle();
+    void unreadableValuesSaidOnce();
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
     void oneWaiterPerSession();
@@ -39,6 +40,7 @@ private slots:
 private:
     void startWaiter(ChildProgram &waiter, const QStringList &arguments);
     bool waitsHere() const;
+    QStringList saverMode() const;
     // Whether a waiter holds the session's lock, which it takes once signals end it well.
     bool isLocked() const { return !QDir(m_runtime.path()).entryList({ "pellorin-idle-*.lock" }).isEmpty(); }
 
@@ -188,6 +190,13 @@ void tst_Idle::startWaiter(ChildProgram &waiter, const QStringList &arguments)
     waiter.start(QStringList{ "-idle" } + arguments);
 }
 
+// Above everything as a layer surface where the desktop has them, else full screen.
+QStringList tst_Idle::saverMode() const
+{
+    const bool asLayer = m_desktop->offers(Desktop::LayerSurfaces) && LayerShell::isAvailable();
+    return asLayer ? QStringList{ "-layer", "overlay" } : QStringList{ "-fullscreen" };
+}
+
 #define REQUIRE_WAITER()                                                                                              \
     do {                                                                                                              \
         if (!waitsHere())                                                                                             \
@@ -205,10 +214,8 @@ void tst_Idle::showsTheSaverWhenIdle()
 
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
-    const bool asLayer = m_desktop->offers(Desktop::LayerSurfaces) && LayerShell::isAvailable();
-    const QStringList expected = asLayer ? QStringList{ "-layer", "overlay" } : QStringList{ "-fullscreen" };
     const QStringList coloured{ "-count", "30", "-color", "red" };
-    QCOMPARE(commandOf(first).mid(1), expected + coloured);
+    QCOMPARE(commandOf(first).mid(1), saverMode() + coloured);
     QVERIFY(showsTheSaver(*m_desktop));
 
     QVERIFY(m_desktop->type("a"));
@@ -222,6 +229,29 @@ void tst_Idle::showsTheSaverWhenIdle()
     QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
     QVERIFY(!runs(second));
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+}
+
+// A count or a colour that cannot be read is said once, by the waiter; the savers it shows
+// are not given it, and keep their settings' values without a word.
+void tst_Idle::unreadableValuesSaidOnce()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    startWaiter(waiter, { "1", "-count", "many", "-color", "nocolour" });
+
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(first);
+    QCOMPARE(commandOf(first).mid(1), saverMode());
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
+    const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(second);
+    QCOMPARE(commandOf(second).mid(1), saverMode());
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(QString::fromLocal8Bit(waiter.process.readAllStandardError()).split('\n', Qt::SkipEmptyParts),
+             QStringList({ "Pellorin: the count \"many\" is not a number from 1 to 1000; the saver keeps its settings' count",
+                           "Pellorin: the colour \"nocolour\" is unknown; the saver keeps its settings' colour" }));
 }
 
 // Input at intervals shorter than the idle time: the saver starts only once the idle time

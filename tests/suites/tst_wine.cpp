@@ -482,7 +482,8 @@ void tst_Wine::weakOpenGL()
 
 // Runs a Wine program in the given prefix and waits until every program of the prefix has
 // ended (an installer's and an uninstaller's work goes on in processes of their own).
-static int wineIn(const QString &prefix, const QStringList &arguments, QByteArray *output = nullptr)
+static int wineIn(const QString &prefix, const QStringList &arguments, QByteArray *output = nullptr,
+                  QByteArray *errors = nullptr)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEPREFIX", prefix);
@@ -493,6 +494,8 @@ static int wineIn(const QString &prefix, const QStringList &arguments, QByteArra
         return -1;
     if (output)
         *output = wine.readAllStandardOutput();
+    if (errors)
+        *errors = wine.readAllStandardError();
     QProcess server;
     server.setProcessEnvironment(environment);
     server.start("wineserver", { "-w" });
@@ -532,7 +535,9 @@ void tst_Wine::installer()
     QVERIFY2(QFile::exists(installer), "PELLORIN_INSTALLER names the installer");
     QTemporaryDir prefix;
     const auto end = qScopeGuard([&] { QProcess::execute("env", { "WINEPREFIX=" + prefix.path(), "wineserver", "-k" }); });
-    QCOMPARE(wineIn(prefix.path(), { "wineboot", "-i" }), 0);
+    QByteArray said;
+    const int booted = wineIn(prefix.path(), { "wineboot", "-i" }, nullptr, &said);
+    QVERIFY2(booted == 0, qPrintable(QStringLiteral("wineboot ended with %1, saying:\n%2").arg(booted).arg(QString::fromLocal8Bit(said))));
     place.replace("USER", qEnvironmentVariable("USER", "root"));
     const QString installed = prefix.filePath(place);
     const QString entry = root + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pellorin";

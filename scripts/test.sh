@@ -5,10 +5,13 @@
 # Qt 5 again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The tests spend most of their time waiting for windows, frames and other processes: three
+# at a time on each core the run may use keep the cores busy.
+jobs=$((3 * $(nproc)))
 bash scripts/install-deps.sh
 bash scripts/build.sh --with-windows
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build --output-on-failure -j "$jobs"
 bash scripts/build.sh --qt6
-ctest --test-dir build-qt6 --output-on-failure -j2
+ctest --test-dir build-qt6 --output-on-failure -j "$jobs"
 bash scripts/build.sh --sanitize
-ctest --test-dir build-sanitize --output-on-failure -j2
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Windows module and its installer signed with a throwaway certificate, checks
-# both signatures against it, and runs the Wine tests on the signed files:
-#   signing.sh SOURCE FOLDER WINE_TEST_COMMAND...
+# Builds the Windows module and its installer signed with a throwaway certificate into
+# FOLDER/build, and checks both signatures against it; the Wine tests then run the signed files:
+#   signing.sh SOURCE FOLDER
 set -euo pipefail
 source=$1
 folder=$2
-shift 2
 rm -rf "$folder"
 mkdir -p "$folder/certificate"
 cd "$folder/certificate"
@@ -43,6 +42,3 @@ if osslsigncode verify -CAfile authority.pem -in "$folder/build/tests/programs/w
     echo "signing.sh: an unsigned program verified" >&2
     exit 1
 fi
-
-unset PELLORIN_SIGN_PASSWORD
-PELLORIN_SCR="$module" PELLORIN_INSTALLER="$installer" "$@"

@@ -46,20 +46,24 @@ private:
     Dialogs dialogs(int dpi);
 
     XTools m_x;
+    QTemporaryDir m_prefix;
 };
+
+// A Wine prefix of the test's own in the folder, copied from the one made for this run:
+// making one takes a while, a copy a moment.
+static bool copyPrefix(const QString &folder)
+{
+    const QString made = qEnvironmentVariable("PELLORIN_WINE_PREFIX");
+    return QFile::exists(made + "/system.reg") && QProcess::execute("cp", { "-a", made + "/.", folder }) == 0;
+}
 
 
 void tst_Wine::initTestCase()
 {
     QVERIFY2(QFile::exists(module()), "PELLORIN_SCR names the module");
     QVERIFY2(QFile::exists(qEnvironmentVariable("PELLORIN_WINPANE")), "PELLORIN_WINPANE names the pane program");
-    // A prefix of our own, made once; making one takes a while.
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    QVERIFY2(!prefix.isEmpty(), "WINEPREFIX is set");
-    if (!QFile::exists(prefix + "/system.reg")) {
-        QCOMPARE(QProcess::execute("wine", { "wineboot", "-i" }), 0);
-        QProcess::execute("wineserver", { "-w" });
-    }
+    QVERIFY2(copyPrefix(m_prefix.path()), "PELLORIN_WINE_PREFIX names a Wine prefix");
+    qputenv("WINEPREFIX", QFile::encodeName(m_prefix.path()));
 }
 
 void tst_Wine::cleanupTestCase()
@@ -482,8 +486,7 @@ void tst_Wine::weakOpenGL()
 
 // Runs a Wine program in the given prefix and waits until every program of the prefix has
 // ended (an installer's and an uninstaller's work goes on in processes of their own).
-static int wineIn(const QString &prefix, const QStringList &arguments, QByteArray *output = nullptr,
-                  QByteArray *errors = nullptr)
+static int wineIn(const QString &prefix, const QStringList &arguments, QByteArray *output = nullptr)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WINEPREFIX", prefix);
@@ -494,8 +497,6 @@ static int wineIn(const QString &prefix, const QStringList &arguments, QByteArra
         return -1;
     if (output)
         *output = wine.readAllStandardOutput();
-    if (errors)
-        *errors = wine.readAllStandardError();
     QProcess server;
     server.setProcessEnvironment(environment);
     server.start("wineserver", { "-w" });
@@ -535,9 +536,7 @@ void tst_Wine::installer()
     QVERIFY2(QFile::exists(installer), "PELLORIN_INSTALLER names the installer");
     QTemporaryDir prefix;
     const auto end = qScopeGuard([&] { QProcess::execute("env", { "WINEPREFIX=" + prefix.path(), "wineserver", "-k" }); });
-    QByteArray said;
-    const int booted = wineIn(prefix.path(), { "wineboot", "-i" }, nullptr, &said);
-    QVERIFY2(booted == 0, qPrintable(QStringLiteral("wineboot ended with %1, saying:\n%2").arg(booted).arg(QString::fromLocal8Bit(said))));
+    QVERIFY(copyPrefix(prefix.path()));
     place.replace("USER", qEnvironmentVariable("USER", "root"));
     const QString installed = prefix.filePath(place);
     const QString entry = root + "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pellorin";

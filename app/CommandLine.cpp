@@ -79,7 +79,10 @@ void CommandLine::readOptions(const QStringList &arguments)
         if (name.startsWith(QLatin1String("--")))
             name.remove(0, 1);
         const bool hasValue = i + 1 < arguments.size();
-        if (name == QLatin1String("-root")) {
+        if (name == QLatin1String("-help") || name == QLatin1String("-version")) {
+            m_mode = arguments.size() == 2 ? (name == QLatin1String("-help") ? Help : Version) : Usage;
+            return;
+        } else if (name == QLatin1String("-root")) {
             continue;
         } else if (name == QLatin1String("-window-id") && hasValue) {
             m_hostHandle = arguments.at(++i);
@@ -132,4 +135,25 @@ QString CommandLine::usage()
     return QStringLiteral("usage: pellorin [-root | -window-id ID | -fullscreen | -layer overlay|background | -idle SECONDS]\n"
                           "                [-count N] [-color COLOR]\n"
                           "       pellorin /s | /p HANDLE | /c[:HANDLE]");
+}
+
+QString CommandLine::help()
+{
+    return usage()
+        + QStringLiteral("\n\n"
+                         "  /s, -fullscreen         the saver on every screen, until a key or a click\n"
+                         "  /p HANDLE               a live preview in the window HANDLE\n"
+                         "  /c[:HANDLE], nothing    the settings dialog, owned by the window HANDLE\n"
+                         "  -root, -window-id ID    XScreenSaver's hack, in the root window or the window ID\n"
+                         "  -layer overlay          on Wayland, the saver above every window, ended on input\n"
+                         "  -layer background       on Wayland, the sticks beneath every window\n"
+                         "  -idle SECONDS           the saver whenever nobody has touched keyboard or mouse for so long\n"
+                         "  -count N, -color COLOR  with the options above: N sticks (1 to %1) of that colour\n"
+                         "  --help, --version       this text; the version")
+              .arg(StickSettings::maximumCount);
+}
+
+QString CommandLine::version()
+{
+    return QStringLiteral("Pellorin " PELLORIN_VERSION);
 }

@@ -20,8 +20,9 @@ public:
     // Hack: the scene in a window the host names (or the screen saver's window, or the
     // root window), which the host alone ends. Layer: the scene as a layer surface on every
     // output of a Wayland session. Idle: waits for the desktop to be idle, then shows the
-    // saver, again and again. Usage: options that cannot be read.
-    enum Mode { Settings, Saver, Preview, Hack, Layer, Idle, Usage };
+    // saver, again and again. Usage: options that cannot be read. Help and Version: what
+    // the program does and which release it is, for a person at a terminal.
+    enum Mode { Settings, Saver, Preview, Hack, Layer, Idle, Usage, Help, Version };
     enum Conventions { WindowsOnly, WithX11Options };
 
     // The conventions of the screen-saver hosts of the system the program runs on.
@@ -45,6 +46,10 @@ public:
     QString idleTime() const { return m_idleTime; }
 
     static QString usage();
+    // The usage and a line for each mode.
+    static QString help();
+    // "Pellorin 1.0.0".
+    static QString version();
 
 private:
     void readWindowsRule(const QStringList &arguments);

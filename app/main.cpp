@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QColor>
 
+#include <cstdio>
+
 #include <vector>
 
 // Platforms that draw nowhere and take no input: a saver or a dialog there could never be
@@ -88,6 +90,15 @@ static int runLayer(const CommandLine &commandLine, bool offered)
     });
 }
 
+// What a person at a terminal asks is answered on standard output, with no display needed.
+static bool answered(CommandLine::Mode mode)
+{
+    if (mode != CommandLine::Help && mode != CommandLine::Version)
+        return false;
+    std::printf("%s\n", qPrintable(mode == CommandLine::Help ? CommandLine::help() : CommandLine::version()));
+    return true;
+}
+
 static QStringList argumentList(int argc, char **argv)
 {
     QStringList arguments;
@@ -102,6 +113,13 @@ int main(int argc, char **argv)
     // settled before the application exists. Layer surfaces and the desktop's idle time are
     // Wayland's own, never those of its X server.
     const CommandLine::Mode mode = CommandLine(argumentList(argc, argv)).mode();
+    if (answered(mode))
+        return 0;
+    if (!DesktopSession::hasDisplay()) {
+        StandardError::writeLine(QStringLiteral("Pellorin: there is no display to draw on: run it in a desktop session, "
+                                                "or name one with DISPLAY or WAYLAND_DISPLAY"));
+        return 1;
+    }
     const bool layerSurfaces = mode == CommandLine::Layer;
     QByteArray platform = DesktopSession::qtPlatform(layerSurfaces || mode == CommandLine::Idle);
     std::vector<char *> qtArguments(argv, argv + argc);
@@ -115,6 +133,8 @@ int main(int argc, char **argv)
     QApplication application(qtArgumentCount, qtArguments.data());
 
     const CommandLine commandLine(QCoreApplication::arguments());
+    if (answered(commandLine.mode()))
+        return 0;
     // Wayland desktops find the program's name and icon by its windows' application id.
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLORIN_ID));
     if (commandLine.mode() == CommandLine::Usage) {
@@ -139,6 +159,8 @@ int main(int argc, char **argv)
         return IdleSaver::run(commandLine);
     case CommandLine::Settings:
     case CommandLine::Usage:
+    case CommandLine::Help:
+    case CommandLine::Version:
         break;
     }
     return QtSettings::run(commandLine.hostHandle());

@@ -13,6 +13,9 @@ public:
     // what only Wayland has (layer surfaces, the idle time of the whole session, of which the
     // session's X server sees only its own clients' input).
     static QByteArray qtPlatform(bool waylandOnly);
+    // Whether the session names a display to draw on, or the user a Qt platform: Qt's X11
+    // platform aborts the program where it finds no X server.
+    static bool hasDisplay();
     // Whether the application runs on Wayland.
     static bool isWayland();
     // Whether the session's Wayland compositor offers the protocol interface of that name (a

@@ -16,6 +16,12 @@ QByteArray DesktopSession::qtPlatform(bool waylandOnly)
     return waylandOnly || qEnvironmentVariableIsEmpty("DISPLAY") ? QByteArrayLiteral("wayland") : QByteArray();
 }
 
+bool DesktopSession::hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 bool DesktopSession::isWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

@@ -6,6 +6,11 @@ QByteArray DesktopSession::qtPlatform(bool)
     return QByteArray();
 }
 
+bool DesktopSession::hasDisplay()
+{
+    return true;
+}
+
 bool DesktopSession::isWayland()
 {
     return false;

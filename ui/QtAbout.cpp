@@ -23,6 +23,10 @@ QtAbout::QtAbout(QWidget *parent)
     authorFont.setWeight(QFont::Bold);
     author->setFont(authorFont);
 
+    // Which release this is, for whoever reports a problem.
+    auto *version = new QLabel(tr("Version %1").arg(QStringLiteral(PELLORIN_VERSION)), group);
+    version->setAlignment(Qt::AlignCenter);
+
     auto *thesis = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
                                   .arg(QLatin1String(Credits::thesisUrl), QLatin1String(Credits::thesisTitle)),
                               group);
@@ -46,6 +50,7 @@ QtAbout::QtAbout(QWidget *parent)
 
     auto *groupLayout = new QGridLayout(group);
     groupLayout->addWidget(author);
+    groupLayout->addWidget(version);
     groupLayout->addWidget(thesis);
     groupLayout->addWidget(separator);
     groupLayout->addWidget(quotation);
@@ -55,6 +60,9 @@ QtAbout::QtAbout(QWidget *parent)
     QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);
     ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    // The box opens with the focus where a key does something that can be seen.
+    ok->setDefault(true);
+    ok->setFocus();
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(group);

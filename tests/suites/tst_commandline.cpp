@@ -103,6 +103,12 @@ void tst_CommandLine::x11Options_data()
                                        << CommandLine::Settings;
     QTest::newRow("-fullscreen as a layer") << QStringList{ "-fullscreen", "-layer", "overlay" } << usage << none << none << none
                                             << CommandLine::Settings;
+    QTest::newRow("--help") << QStringList{ "--help" } << CommandLine::Help << none << none << none << CommandLine::Settings;
+    QTest::newRow("-help") << QStringList{ "-help" } << CommandLine::Help << none << none << none << CommandLine::Settings;
+    QTest::newRow("--version") << QStringList{ "--version" } << CommandLine::Version << none << none << none
+                               << CommandLine::Settings;
+    QTest::newRow("--version with a mode") << QStringList{ "-root", "--version" } << usage << none << none << none
+                                           << CommandLine::Settings;
     QTest::newRow("unknown option") << QStringList{ "-bogus" } << usage << none << none << none << CommandLine::Settings;
     QTest::newRow("option without its value") << QStringList{ "-window-id" } << usage << none << none << none
                                               << CommandLine::Settings;

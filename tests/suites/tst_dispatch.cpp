@@ -20,6 +20,8 @@ private slots:
     void generatedCommandLines();
     void platformWithoutWindows_data();
     void platformWithoutWindows();
+    void withoutDisplay_data();
+    void withoutDisplay();
 
 private:
     XTools m_x;
@@ -122,6 +124,44 @@ void tst_Dispatch::platformWithoutWindows()
     const QByteArray message = program.process.readAllStandardError();
     QCOMPARE(message.count('\n'), 1);
     QVERIFY2(message.startsWith("Pellorin: "), message.constData());
+}
+
+void tst_Dispatch::withoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("errors");
+    const QByteArray noDisplay("Pellorin: there is no display to draw on: run it in a desktop session, or name one with "
+                               "DISPLAY or WAYLAND_DISPLAY\n");
+    QTest::newRow("--version") << QStringList{ "--version" } << 0 << QByteArray("Pellorin " PELLORIN_VERSION "\n") << QByteArray();
+    QTest::newRow("--help") << QStringList{ "--help" } << 0 << (CommandLine::help() + '\n').toUtf8() << QByteArray();
+    QTest::newRow("-help") << QStringList{ "-help" } << 0 << (CommandLine::help() + '\n').toUtf8() << QByteArray();
+    QTest::newRow("settings") << QStringList() << 1 << QByteArray() << noDisplay;
+    QTest::newRow("saver") << QStringList{ "/s" } << 1 << QByteArray() << noDisplay;
+    QTest::newRow("preview") << QStringList{ "/p", "123" } << 1 << QByteArray() << noDisplay;
+    QTest::newRow("hack") << QStringList{ "-root" } << 1 << QByteArray() << noDisplay;
+    QTest::newRow("idle") << QStringList{ "-idle", "300" } << 1 << QByteArray() << noDisplay;
+    QTest::newRow("layer") << QStringList{ "-layer", "overlay" } << 1 << QByteArray() << noDisplay;
+}
+
+// A terminal, ssh, a service, an autostart entry run before the display is ready: what needs
+// no display is answered, and what does says in one line that there is none, where Qt's X11
+// platform would abort the program.
+void tst_Dispatch::withoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, errors);
+
+    ChildProgram program;
+    for (const char *variable : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        program.setVariable(variable, QString());
+    program.start(arguments);
+    QCOMPARE(waitForEnd(program.process), QStringLiteral("exit code %1").arg(exitCode));
+    QCOMPARE(program.process.readAllStandardOutput(), output);
+    QCOMPARE(program.process.readAllStandardError(), errors);
 }
 
 QTEST_MAIN(tst_Dispatch)

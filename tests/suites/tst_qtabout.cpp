@@ -21,6 +21,7 @@ private slots:
     void fixedSize();
     void closing_data();
     void closing();
+    void keyboardStartsOnOk();
     void thesisLinkLeavesDialogOpen();
     void largerFontLargerDialog();
 
@@ -48,6 +49,10 @@ void tst_QtAbout::content()
     QVERIFY(author);
     QCOMPARE(author->font().weight(), int(QFont::Bold));
     QCOMPARE(author->alignment(), Qt::AlignCenter);
+    QLabel *version = label(about, "Version ");
+    QVERIFY(version);
+    QCOMPARE(version->text(), QString("Version " PELLORIN_VERSION));
+    QCOMPARE(version->alignment(), Qt::AlignCenter);
 
     QLabel *thesis = label(about, Credits::thesisUrl);
     QVERIFY(thesis);
@@ -101,6 +106,20 @@ void tst_QtAbout::closing()
     });
     QCOMPARE(about.exec(), int(QDialog::Rejected));
     QVERIFY(!about.isVisible());
+}
+
+// The box opens with the focus on its OK button, which Return presses.
+void tst_QtAbout::keyboardStartsOnOk()
+{
+    QtAbout about;
+    about.show();
+    about.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&about, generousMs));
+    QPushButton *ok = about.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(ok->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !about.isVisible(); }, generousMs));
 }
 
 void tst_QtAbout::thesisLinkLeavesDialogOpen()

@@ -1,12 +1,14 @@
 #include "QtPushButtonColor.h"
 
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QPainter>
 
 QtPushButtonColor::QtPushButtonColor(const QColor &color, QWidget *parent)
     : QPushButton(parent)
     , m_color(color)
 {
+    connect(this, &QPushButton::clicked, this, &QtPushButtonColor::chooseColor);
 }
 
 QtPushButtonColor::~QtPushButtonColor() = default;
@@ -17,11 +19,27 @@ void QtPushButtonColor::setColor(const QColor &color)
     update();
 }
 
-// Any mouse button opens the dialog; keyboard activation does not.
+// Return opens the dialog too, where a dialog's buttons would otherwise take it for the
+// default button's.
+void QtPushButtonColor::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->modifiers().testFlag(Qt::AltModifier)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+// Any mouse button opens the dialog, at its press; the release that follows clicks nothing.
 void QtPushButtonColor::mousePressEvent(QMouseEvent *event)
 {
     QPushButton::mousePressEvent(event);
+    setDown(false);
+    chooseColor();
+}
 
+void QtPushButtonColor::chooseColor()
+{
     QColorDialog dialog(m_color, this);
     dialog.adjustSize();
     if (dialog.exec()) {

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QPushButton>
 
-// A push button that shows a colour and lets the user pick another with a mouse press.
+// A push button that shows a colour and lets the user pick another: at a press of any mouse
+// button, or when it is clicked otherwise (Space, Return, a screen reader's Press action).
 class QtPushButtonColor : public QPushButton
 {
     Q_OBJECT
@@ -19,9 +20,12 @@ signals:
     void colorChanged(const QColor &_cPushButton);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void chooseColor();
+
     QColor m_color;
 };

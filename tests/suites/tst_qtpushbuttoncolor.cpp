@@ -2,6 +2,7 @@
 #include "ModalAnswer.h"
 #include "ui/QtPushButtonColor.h"
 
+#include <QAccessible>
 #include <QColorDialog>
 #include <QSignalSpy>
 #include <QtTest>
@@ -17,7 +18,8 @@ private slots:
     void cleanup();
     void anyMouseButtonOpensDialog_data();
     void anyMouseButtonOpensDialog();
-    void keyboardAndClickOpenNothing();
+    void keyboardAndClickOpenDialog_data();
+    void keyboardAndClickOpenDialog();
     void acceptedColour_data();
     void acceptedColour();
     void cancelKeepsColour();
@@ -66,20 +68,40 @@ void tst_QtPushButtonColor::anyMouseButtonOpensDialog()
     QCOMPARE(shown, QColor(10, 200, 30));
 }
 
-void tst_QtPushButtonColor::keyboardAndClickOpenNothing()
+void tst_QtPushButtonColor::keyboardAndClickOpenDialog_data()
 {
-    ModalAnswer<QColorDialog> user([](QColorDialog *dialog) { dialog->reject(); });
+    QTest::addColumn<QString>("how");
+    for (const char *how : { "Space", "Return", "Enter", "click", "Press action" })
+        QTest::newRow(how) << how;
+}
+
+// Whoever uses no mouse opens the dialog too: by keyboard, by a screen reader's Press action,
+// by a click from elsewhere. The dialog is modal: it is open, and answered, inside the key or
+// the click; the Press action clicks a moment later, as the button is seen to go down.
+void tst_QtPushButtonColor::keyboardAndClickOpenDialog()
+{
+    QFETCH(QString, how);
+
+    ModalAnswer<QColorDialog> user([](QColorDialog *dialog) {
+        dialog->setCurrentColor(Qt::magenta);
+        dialog->accept();
+    });
     QSignalSpy changes(m_button, &QtPushButtonColor::colorChanged);
-    QSignalSpy clicks(m_button, &QPushButton::clicked);
-
     m_button->setFocus();
-    QTest::keyClick(m_button, Qt::Key_Space);
-    // A colour dialog would be modal: it would be open, and answered, inside the click.
-    m_button->click();
+    if (how == "Space")
+        QTest::keyClick(m_button, Qt::Key_Space);
+    else if (how == "Return")
+        QTest::keyClick(m_button, Qt::Key_Return);
+    else if (how == "Enter")
+        QTest::keyClick(m_button, Qt::Key_Enter, Qt::KeypadModifier);
+    else if (how == "click")
+        m_button->click();
+    else
+        QAccessible::queryAccessibleInterface(m_button)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 
-    QCOMPARE(clicks.count(), 2);
-    QCOMPARE(user.seen(), 0);
-    QCOMPARE(changes.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(user.seen(), 1, generousMs);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(m_button->color(), QColor(Qt::magenta));
 }
 
 void tst_QtPushButtonColor::acceptedColour_data()

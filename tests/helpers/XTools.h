@@ -52,6 +52,8 @@ public:
     static constexpr quint8 keyS = 39;
     static constexpr quint8 keyEscape = 9;
     static constexpr quint8 keyReturn = 36;
+    static constexpr quint8 keyTab = 23;
+    static constexpr quint8 keySpace = 65;
 
 private:
     QList<quint32> mappedTopLevels() const;

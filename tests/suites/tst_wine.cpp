@@ -27,6 +27,8 @@ private slots:
     void settings_data();
     void settings();
     void settingsHostThatGoes();
+    void colourByKeyboard_data();
+    void colourByKeyboard();
     void readOnlyFolder();
     void weakOpenGL_data();
     void weakOpenGL();
@@ -375,6 +377,37 @@ void tst_Wine::settings()
     host.write("destroy\n");
     host.waitForBytesWritten(generousMs);
     host.waitForFinished(generousMs);
+}
+
+void tst_Wine::colourByKeyboard_data()
+{
+    QTest::addColumn<quint8>("key");
+    QTest::newRow("Space") << XTools::keySpace;
+    QTest::newRow("Return") << XTools::keyReturn;
+}
+
+// Without a mouse: Tab takes the focus from the count to the colour button, whose key opens
+// the colour dialog; Escape closes it and leaves the colour, and Escape again the settings.
+void tst_Wine::colourByKeyboard()
+{
+    QFETCH(quint8, key);
+
+    ChildProgram settings(module(), { "wine" });
+    settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
+    settings.start({});
+    const QList<quint32> dialog = waitForWindows(1);
+    QVERIFY(!dialog.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return countPixels(m_x.grab(dialog.first()), isGreen) > 10; }, generousMs));
+    m_x.key(XTools::keyTab);
+    m_x.key(key);
+    QList<quint32> colourDialog = waitForWindows(2);
+    colourDialog.removeAll(dialog.first());
+    QVERIFY2(colourDialog.size() == 1, "the colour dialog opens");
+    m_x.key(XTools::keyEscape);
+    QVERIFY(QTest::qWaitFor([&] { return !m_x.windowsOfClass("pellorin.scr").contains(colourDialog.first()); }, generousMs));
+    m_x.key(XTools::keyEscape);
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
 }
 
 // The window that owns the dialog goes: the dialog goes with it, saving, as if the user had

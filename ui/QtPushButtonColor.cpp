@@ -9,6 +9,7 @@ QtPushButtonColor::QtPushButtonColor(const QColor &color, QWidget *parent)
     , m_color(color)
 {
     connect(this, &QPushButton::clicked, this, &QtPushButtonColor::chooseColor);
+    describeColor();
 }
 
 QtPushButtonColor::~QtPushButtonColor() = default;
@@ -16,7 +17,14 @@ QtPushButtonColor::~QtPushButtonColor() = default;
 void QtPushButtonColor::setColor(const QColor &color)
 {
     m_color = color;
+    describeColor();
     update();
+}
+
+// A screen reader says the colour the face shows, and says it again when it changes.
+void QtPushButtonColor::describeColor()
+{
+    setAccessibleDescription(m_color.name());
 }
 
 // Return opens the dialog too, where a dialog's buttons would otherwise take it for the
@@ -43,7 +51,7 @@ void QtPushButtonColor::chooseColor()
     QColorDialog dialog(m_color, this);
     dialog.adjustSize();
     if (dialog.exec()) {
-        m_color = dialog.currentColor();
+        setColor(dialog.currentColor());
         emit colorChanged(m_color);
     }
 }

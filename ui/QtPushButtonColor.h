@@ -26,6 +26,7 @@ protected:
 
 private:
     void chooseColor();
+    void describeColor();
 
     QColor m_color;
 };

@@ -38,16 +38,23 @@ QtSettings::QtSettings(QWidget *parent)
         m_preview = m_rasterScene.get();
     }
 
-    auto *countLabel = new QLabel(QStringLiteral("Count:"), group);
+    // Each field is named by its label, as a screen reader says it, and reached with its
+    // label's Alt+letter.
+    m_preview->face()->setAccessibleName(tr("The sticks, as the saver shows them"));
+    auto *countLabel = new QLabel(tr("&Count:"), group);
     auto *count = new QSpinBox(group);
+    count->setAccessibleName(tr("Count"));
+    countLabel->setBuddy(count);
     count->setAlignment(Qt::AlignRight);
     count->setRange(1, 99);
     count->setValue(m_preview->count());
     connect(count, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int value) { m_preview->setCount(value); });
 
-    auto *colorLabel = new QLabel(QStringLiteral("Color:"), group);
+    auto *colorLabel = new QLabel(tr("C&olor:"), group);
     auto *color = new QtPushButtonColor(m_preview->color(), group);
+    color->setAccessibleName(tr("Color"));
+    colorLabel->setBuddy(color);
     connect(color, &QtPushButtonColor::colorChanged, this,
             [this](const QColor &chosen) { m_preview->setColor(chosen); });
 
@@ -75,7 +82,7 @@ QtSettings::QtSettings(QWidget *parent)
     ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *about = new QPushButton(tr("About..."), buttons);
+    auto *about = new QPushButton(tr("&About..."), buttons);
     about->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton));
     connect(about, &QPushButton::clicked, this, [this] {
         QtAbout dialog(this);

@@ -14,6 +14,7 @@
 #include "ui/QtPushButtonColor.h"
 #include "ui/QtSettings.h"
 
+#include <QAccessible>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -43,6 +44,7 @@ private slots:
     void closingSaves_data();
     void closingSaves();
     void aboutIsModal();
+    void forScreenReaders();
     void failedSaveIsReported();
     void settingsMode_data();
     void settingsMode();
@@ -145,8 +147,8 @@ void tst_QtSettings::content()
                                .arg(QSysInfo::prettyProductName())
                                .arg(QThread::idealThreadCount());
     QVERIFY2(texts.contains(system), qPrintable(texts.join('|')));
-    QVERIFY(texts.contains("Count:"));
-    QVERIFY(texts.contains("Color:"));
+    QVERIFY(texts.contains("&Count:"));
+    QVERIFY(texts.contains("C&olor:"));
 
     const QString tune = QString::fromUtf8("<a href=\"%1\">\u2669 \u266a Recommended tune \u266b \u266c</a>").arg(Credits::tuneUrl);
     auto link = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == tune; });
@@ -165,7 +167,7 @@ void tst_QtSettings::content()
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok);
     QPushButton *about = nullptr;
     for (QAbstractButton *button : buttons->buttons())
-        if (button->text() == "About...")
+        if (button->text() == "&About...")
             about = qobject_cast<QPushButton *>(button);
     QVERIFY(about);
     QCOMPARE(buttons->buttonRole(about), QDialogButtonBox::NoRole);
@@ -279,7 +281,7 @@ void tst_QtSettings::aboutIsModal()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     QPushButton *about = nullptr;
     for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
-        if (button->text() == "About...")
+        if (button->text() == "&About...")
             about = qobject_cast<QPushButton *>(button);
 
     QWidget *parent = nullptr;
@@ -299,6 +301,43 @@ void tst_QtSettings::aboutIsModal()
 
 // Settings that cannot be written anywhere are reported with the file tried last, rather
 // than lost in silence, by a box of the dialog's own while the dialog is still there.
+// Each field has a name a person understands, given by its label, whose Alt+letter reaches
+// it; the colour button tells its colour, and tells it again when it changes.
+void tst_QtSettings::forScreenReaders()
+{
+    QtSettings dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, generousMs));
+    QSpinBox *count = spinBox(dialog);
+    auto *color = dialog.findChild<QtPushButtonColor *>();
+    const auto said = [](QWidget *widget, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(widget)->text(text);
+    };
+    QCOMPARE(said(count, QAccessible::Name), QString("Count"));
+    QCOMPARE(said(color, QAccessible::Name), QString("Color"));
+    QCOMPARE(said(color, QAccessible::Description), color->color().name());
+    QWidget *scene = dialog.findChild<QtStickRaster *>();
+    if (!scene)
+        scene = dialog.findChild<QtStick *>();
+    QVERIFY(scene && scene->isVisible());
+    QCOMPARE(said(scene, QAccessible::Name), QString("The sticks, as the saver shows them"));
+
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text() == "&Count:")
+            QCOMPARE(label->buddy(), count);
+        else if (label->text() == "C&olor:")
+            QCOMPARE(label->buddy(), color);
+    }
+    QTest::keyClick(&dialog, Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(color->hasFocus(), generousMs);
+    QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(count->hasFocus(), generousMs);
+
+    color->setColor(QColor(1, 2, 3));
+    QCOMPARE(said(color, QAccessible::Description), QString("#010203"));
+}
+
 void tst_QtSettings::failedSaveIsReported()
 {
     QVERIFY(QDir().mkdir(SettingsFile::path()));

@@ -1,6 +1,7 @@
 #include "QtAbout.h"
 
 #include "Credits.h"
+#include "QtLinkLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -27,13 +28,8 @@ QtAbout::QtAbout(QWidget *parent)
     auto *version = new QLabel(tr("Version %1").arg(QStringLiteral(PELLORIN_VERSION)), group);
     version->setAlignment(Qt::AlignCenter);
 
-    auto *thesis = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-                                  .arg(QLatin1String(Credits::thesisUrl), QLatin1String(Credits::thesisTitle)),
-                              group);
+    auto *thesis = new QtLinkLabel(QLatin1String(Credits::thesisUrl), QLatin1String(Credits::thesisTitle), group);
     thesis->setAlignment(Qt::AlignCenter);
-    thesis->setTextFormat(Qt::RichText);
-    thesis->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    thesis->setOpenExternalLinks(true);
 
     auto *separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);

@@ -2,6 +2,7 @@
 
 #include "Credits.h"
 #include "QtAbout.h"
+#include "QtLinkLabel.h"
 #include "QtPushButtonColor.h"
 #include "scene/QtStick.h"
 
@@ -72,10 +73,7 @@ QtSettings::QtSettings(QWidget *parent)
                              .arg(QChar(0x266A))
                              .arg(QChar(0x266B))
                              .arg(QChar(0x266C));
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(Credits::tuneUrl), tune), this);
-    link->setTextFormat(Qt::RichText);
-    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    link->setOpenExternalLinks(true);
+    auto *link = new QtLinkLabel(QLatin1String(Credits::tuneUrl), tune, this);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QDialogButtonBox::Ok);

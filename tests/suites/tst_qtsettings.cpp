@@ -11,11 +11,13 @@
 #include "scene/QvStick.h"
 #include "ui/Credits.h"
 #include "ui/QtAbout.h"
+#include "ui/QtLinkLabel.h"
 #include "ui/QtPushButtonColor.h"
 #include "ui/QtSettings.h"
 
 #include <QAccessible>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +29,9 @@
 class tst_QtSettings : public QObject
 {
     Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl &url) { m_opened.append(url); }
 
 private slots:
     void cleanup();
@@ -45,6 +50,8 @@ private slots:
     void closingSaves();
     void aboutIsModal();
     void forScreenReaders();
+    void keyboardOrder();
+    void linkFollowsThePalette();
     void failedSaveIsReported();
     void settingsMode_data();
     void settingsMode();
@@ -59,6 +66,7 @@ private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
     static QtStick *scene(QtSettings &dialog);
     static QSpinBox *spinBox(QtSettings &dialog) { return dialog.findChild<QSpinBox *>(); }
+    QList<QUrl> m_opened;
 };
 
 // The live scene: the dialog's child where it draws with OpenGL, else behind its raster view.
@@ -336,6 +344,68 @@ void tst_QtSettings::forScreenReaders()
 
     color->setColor(QColor(1, 2, 3));
     QCOMPARE(said(color, QAccessible::Description), QString("#010203"));
+}
+
+// By keyboard alone, Tab visits every control in reading order, and Shift+Tab back, each stop
+// showing where it is: the count, the colour, the tune's link itself, OK, About. Return on the
+// link opens it and leaves the dialog open; a screen reader reads the link as a link.
+void tst_QtSettings::keyboardOrder()
+{
+    QDesktopServices::setUrlHandler("https", this, "openUrl");
+    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler("https"); });
+    QtSettings dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, generousMs));
+    auto *link = dialog.findChild<QtLinkLabel *>();
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    const QList<QAbstractButton *> all = buttons->buttons();
+    QAbstractButton *about = *std::find_if(all.begin(), all.end(), [](QAbstractButton *b) { return b->text() == "&About..."; });
+    const QList<QWidget *> order{ spinBox(dialog), dialog.findChild<QtPushButtonColor *>(), link,
+                                  buttons->button(QDialogButtonBox::Ok), about };
+    order.first()->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), order.first(), generousMs);
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order.at(i));
+        QCOMPARE(link->hasSelectedText(), order.at(i) == link);
+    }
+    for (int i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(QApplication::focusWidget() == order.at(i), qPrintable(QString("%1: %2").arg(i).arg(QApplication::focusWidget()->metaObject()->className())));
+        QCOMPARE(link->hasSelectedText(), order.at(i) == link);
+    }
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    QCOMPARE(m_opened, QList<QUrl>{ QUrl(Credits::tuneUrl) });
+    QVERIFY(dialog.isVisible());
+
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(link);
+    QCOMPARE(read->role(), QAccessible::Link);
+    QCOMPARE(read->text(QAccessible::Name), QString::fromUtf8("\u2669 \u266a Recommended tune \u266b \u266c"));
+    QCOMPARE(read->text(QAccessible::Value), QString(Credits::tuneUrl));
+    read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_opened.size(), 2);
+}
+
+// The system's palette that changes while the dialog is open (a dark or high-contrast theme
+// chosen) gives the link its colour.
+void tst_QtSettings::linkFollowsThePalette()
+{
+    const QPalette system = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(system); });
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
+    auto *link = dialog.findChild<QtLinkLabel *>();
+    QCOMPARE(countPixels(link->grab().toImage(), isGreen), 0);
+    QPalette palette = system;
+    palette.setColor(QPalette::Link, QColor(0, 255, 0));
+    QApplication::setPalette(palette);
+    QTRY_VERIFY_WITH_TIMEOUT(countPixels(link->grab().toImage(), isGreen) > 10, generousMs);
 }
 
 void tst_QtSettings::failedSaveIsReported()

@@ -1,0 +1,95 @@
+#include "QtLinkLabel.h"
+
+#include <QAccessibleWidget>
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QUrl>
+
+namespace {
+
+// What a screen reader meets: a link named by its text, with its address as its value, which
+// its Press action opens.
+class LinkAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkAccessible(QtLinkLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return label()->linkText();
+        if (t == QAccessible::Value)
+            return label()->url();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList{ pressAction() } + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            QDesktopServices::openUrl(QUrl(label()->url()));
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QtLinkLabel *label() const { return static_cast<QtLinkLabel *>(widget()); }
+};
+
+QAccessibleInterface *linkInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QtLinkLabel") && object && object->isWidgetType())
+        return new LinkAccessible(static_cast<QtLinkLabel *>(object));
+    return nullptr;
+}
+
+}
+
+// The text is set once the label is one, so that a screen reader that asks meanwhile meets
+// the link, not a plain label.
+QtLinkLabel::QtLinkLabel(const QString &url, const QString &text, QWidget *parent)
+    : QLabel(parent)
+    , m_url(url)
+    , m_linkText(text)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(linkInterface), true);
+    Q_UNUSED(factoryInstalled)
+    setTextFormat(Qt::RichText);
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setOpenExternalLinks(true);
+    setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, text));
+}
+
+QtLinkLabel::~QtLinkLabel() = default;
+
+// A label takes the focus before its link does: coming by Tab or Shift+Tab, the focus goes on
+// to the link, so that the stop shows where it is.
+void QtLinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        focusNextPrevChild(true);
+}
+
+// From its link the focus leaves the label, either way: Qt's label would stop on itself again,
+// with no link in focus, before the previous control.
+bool QtLinkLabel::focusNextPrevChild(bool next)
+{
+    return hasSelectedText() ? QFrame::focusNextPrevChild(next) : QLabel::focusNextPrevChild(next);
+}
+
+// The link's colour is taken from the application's palette when the text is read, which the
+// same text set again does not do.
+void QtLinkLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        const QString shown = text();
+        setText(QString());
+        setText(shown);
+    }
+}

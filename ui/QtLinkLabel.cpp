@@ -3,7 +3,10 @@
 #include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -61,7 +64,7 @@ QtLinkLabel::QtLinkLabel(const QString &url, const QString &text, QWidget *paren
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::TextBrowserInteraction);
     setOpenExternalLinks(true);
-    setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, text));
+    showLink();
 }
 
 QtLinkLabel::~QtLinkLabel() = default;
@@ -88,8 +91,31 @@ void QtLinkLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        const QString shown = text();
         setText(QString());
-        setText(shown);
+        showLink();
     }
+}
+
+// In the palette's link colour where it can be read on the label's background; where it cannot
+// (a high-contrast or dark scheme that keeps the usual dark blue), in the text's colour, still
+// underlined.
+void QtLinkLabel::showLink()
+{
+    const QColor background = palette().color(backgroundRole());
+    const bool readable = contrast(QGuiApplication::palette().color(QPalette::Link), background) >= readableContrast;
+    const QString style = readable ? QString() : QStringLiteral(" style=\"color: %1\"").arg(palette().color(foregroundRole()).name());
+    setText(QStringLiteral("<a href=\"%1\"%2>%3</a>").arg(m_url, style, m_linkText));
+}
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and white), as the Web's
+// accessibility guidelines reckon it: readable text has at least 4.5.
+qreal QtLinkLabel::contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }

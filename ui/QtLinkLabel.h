@@ -16,12 +16,17 @@ public:
     QString url() const { return m_url; }
     QString linkText() const { return m_linkText; }
 
+    static constexpr qreal readableContrast = 4.5;
+    static qreal contrast(const QColor &a, const QColor &b);
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void showLink();
+
     QString m_url;
     QString m_linkText;
 };

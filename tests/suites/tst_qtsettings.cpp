@@ -52,6 +52,7 @@ private slots:
     void forScreenReaders();
     void keyboardOrder();
     void linkFollowsThePalette();
+    void linkReadableInHighContrast();
     void failedSaveIsReported();
     void settingsMode_data();
     void settingsMode();
@@ -401,11 +402,42 @@ void tst_QtSettings::linkFollowsThePalette()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
     auto *link = dialog.findChild<QtLinkLabel *>();
-    QCOMPARE(countPixels(link->grab().toImage(), isGreen), 0);
+    const auto isDarkGreen = [](QRgb p) { return qGreen(p) > 60 && qRed(p) < 40 && qBlue(p) < 40; };
+    QCOMPARE(countPixels(link->grab().toImage(), isDarkGreen), 0);
     QPalette palette = system;
-    palette.setColor(QPalette::Link, QColor(0, 255, 0));
+    palette.setColor(QPalette::Link, QColor(0, 100, 0));
     QApplication::setPalette(palette);
-    QTRY_VERIFY_WITH_TIMEOUT(countPixels(link->grab().toImage(), isGreen) > 10, generousMs);
+    QTRY_VERIFY_WITH_TIMEOUT(countPixels(link->grab().toImage(), isDarkGreen) > 10, generousMs);
+}
+
+// A high-contrast or dark scheme that keeps the usual dark blue for links: the link is drawn
+// so that it can be read on the dialog's background, as text must (a contrast of 4.5 or more).
+void tst_QtSettings::linkReadableInHighContrast()
+{
+    const QPalette system = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(system); });
+    QPalette dark = system;
+    for (QPalette::ColorRole role : { QPalette::Window, QPalette::Base, QPalette::Button })
+        dark.setColor(role, Qt::black);
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        dark.setColor(role, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0, 0, 128));
+    QApplication::setPalette(dark);
+    QtSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, generousMs));
+    auto *link = dialog.findChild<QtLinkLabel *>();
+    const auto mostContrast = [&] {
+        const QImage picture = link->grab().toImage();
+        qreal most = 1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                most = qMax(most, QtLinkLabel::contrast(picture.pixelColor(x, y), Qt::black));
+        return most;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(mostContrast() >= QtLinkLabel::readableContrast, qPrintable(QString::number(mostContrast())), generousMs);
+    QCOMPARE(QtLinkLabel::contrast(Qt::black, Qt::white), 21.0);
+    QCOMPARE(QtLinkLabel::contrast(Qt::red, Qt::red), 1.0);
 }
 
 void tst_QtSettings::failedSaveIsReported()

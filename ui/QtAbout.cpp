@@ -18,7 +18,7 @@ QtAbout::QtAbout(QWidget *parent)
 
     auto *group = new QGroupBox(QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
 
-    auto *author = new QLabel(QStringLiteral("Written by Dr. Brannoc"), group);
+    auto *author = new QLabel(tr("Written by %1").arg(QStringLiteral("Dr. Brannoc")), group);
     author->setAlignment(Qt::AlignCenter);
     QFont authorFont = author->font();
     authorFont.setWeight(QFont::Bold);

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,8 +29,8 @@ QtSettings::QtSettings(QWidget *parent)
 
     auto *group = new QGroupBox(QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
     auto *built = new QLabel(buildLine(buildDate(), QDate::currentDate()), group);
-    auto *system = new QLabel(tr("Running on ") + QSysInfo::prettyProductName()
-                                  + tr(" using %1 threads.").arg(QThread::idealThreadCount()),
+    auto *system = new QLabel(tr("Running on %1 using %n threads.", nullptr, QThread::idealThreadCount())
+                                  .arg(QSysInfo::prettyProductName()),
                               group);
 
     if (QtStick::renderer() == QtStick::OpenGL) {
@@ -68,7 +69,7 @@ QtSettings::QtSettings(QWidget *parent)
     groupLayout->addWidget(colorLabel, 4, 0);
     groupLayout->addWidget(color, 4, 1);
 
-    const QString tune = QStringLiteral("%1 %2 Recommended tune %3 %4")
+    const QString tune = tr("%1 %2 Recommended tune %3 %4", "four notes of music around the words")
                              .arg(QChar(0x2669))
                              .arg(QChar(0x266A))
                              .arg(QChar(0x266B))
@@ -193,10 +194,15 @@ QString QtSettings::buildLine(const QDate &built, const QDate &today)
     if (!built.isValid())
         return tr("Build date unknown");
     const qint64 days = today.toJulianDay() - built.toJulianDay();
-    const QString date = built.toString(QStringLiteral("dddd, d MMMM yyyy"));
+    // Each language writes a date its own way, in its own words.
+    const QString date = QLocale().toString(built, tr("dddd, d MMMM yyyy", "the build date"));
     if (days == 0)
         return tr("Built today, %1").arg(date);
     if (days == 1)
         return tr("Built yesterday, %1").arg(date);
-    return tr("Built on %1, %2 days ago").arg(date).arg(days);
+    // A clock set behind the build's date gives a count below zero, which Qt's plural forms
+    // do not take.
+    if (days < 0)
+        return tr("Built on %1, %2 days ago").arg(date).arg(days);
+    return tr("Built on %1, %n days ago", nullptr, int(days)).arg(date);
 }

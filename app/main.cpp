@@ -7,6 +7,7 @@
 #include "platform/QuitOnSignals.h"
 #include "platform/StandardError.h"
 #include "ui/QtSettings.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QColor>
@@ -132,6 +133,7 @@ int main(int argc, char **argv)
     int qtArgumentCount = int(qtArguments.size());
     QApplication application(qtArgumentCount, qtArguments.data());
 
+    Translations::install();
     const CommandLine commandLine(QCoreApplication::arguments());
     if (answered(commandLine.mode()))
         return 0;

@@ -29,6 +29,8 @@ private slots:
     void settingsHostThatGoes();
     void colourByKeyboard_data();
     void colourByKeyboard();
+    void inTheUsersLanguage_data();
+    void inTheUsersLanguage();
     void readOnlyFolder();
     void weakOpenGL_data();
     void weakOpenGL();
@@ -408,6 +410,37 @@ void tst_Wine::colourByKeyboard()
     m_x.key(XTools::keyEscape);
     QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(settings.readSettings(), QByteArray("[General]\r\nColor=#00ff00\r\nStick=12\r\n"));
+}
+
+void tst_Wine::inTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("German") << "de_DE" << QString::fromUtf8("Einstellungen");
+    QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("\u8a2d\u5b9a");
+    QTest::newRow("Arabic") << "ar_EG" << QString::fromUtf8("\u0627\u0644\u0625\u0639\u062f\u0627\u062f\u0627\u062a");
+}
+
+// Windows' display language, which Wine takes from LANG: the dialog speaks it.
+void tst_Wine::inTheUsersLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, title);
+
+    // Wine reads the language through the C library, which needs the locale made.
+    QTemporaryDir locales;
+    const QString made = locales.filePath(locale + ".UTF-8");
+    QProcess::execute("localedef", { "-i", locale, "-f", "UTF-8", made });
+    QVERIFY2(QFileInfo(made).isDir(), qPrintable(made));
+
+    ChildProgram settings(module(), { "wine" });
+    useEnvironment(settings, { "LOCPATH=" + locales.path(), "LANG=" + locale + ".UTF-8" });
+    settings.start({});
+    const QList<quint32> dialog = waitForWindows(1);
+    QVERIFY(!dialog.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_x.title(dialog.first()), title, generousMs);
+    m_x.key(XTools::keyEscape);
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 // The window that owns the dialog goes: the dialog goes with it, saving, as if the user had

@@ -59,13 +59,15 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PELLORIN_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_FILE_NAME pellorin_${PROJECT_VERSION}_${PELLORIN_DEB_ARCHITECTURE}.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
 # Qt loads its Wayland plugin, and the layer shell's for Qt 5, at run time: no library that
-# the program links names them.
+# the program links names them. Qt's own texts in the user's language come from its
+# translations, without which its buttons stay English.
 if(PELLORIN_QT_VERSION STREQUAL "6")
     set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-wayland)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, qt6-translations-l10n")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, qttranslations5-l10n")
 endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RepackDebian.cmake)

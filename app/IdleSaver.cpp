@@ -9,9 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -47,6 +50,31 @@ QStringList saverArguments(const CommandLine &commandLine)
         StandardError::writeLine(
             QStringLiteral("Pellorin: the colour \"%1\" is unknown; the saver keeps its settings' colour").arg(commandLine.color()));
     return arguments;
+}
+
+// The session's lock, or the exit code where another waiter holds it (0) or it cannot be
+// taken (1). A lock file that names no process, left empty or garbled (a waiter writes its
+// own at once), is taken over unless a process holds it still.
+std::optional<int> takeLock(QLockFile &lock)
+{
+    if (lock.tryLock(0))
+        return std::nullopt;
+    const bool held = lock.error() == QLockFile::LockFailedError && QFileInfo(lockPath()).isFile();
+    qint64 waiter = 0;
+    QString host;
+    QString application;
+    if (held && lock.getLockInfo(&waiter, &host, &application)) {
+        StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle already waits in this session (process %1)").arg(waiter));
+        return 0;
+    }
+    if (held && lock.removeStaleLockFile() && lock.tryLock(0))
+        return std::nullopt;
+    if (held) {
+        StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle already waits in this session"));
+        return 0;
+    }
+    StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle cannot take its lock %1").arg(lockPath()));
+    return 1;
 }
 
 }
@@ -114,14 +142,8 @@ int IdleSaver::run(const CommandLine &commandLine)
     // it well.
     QuitOnSignals quitOnSignals;
     QLockFile lock(lockPath());
-    if (!lock.tryLock(0)) {
-        qint64 waiter = 0;
-        QString host;
-        QString application;
-        lock.getLockInfo(&waiter, &host, &application);
-        StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle already waits in this session (process %1)").arg(waiter));
-        return 0;
-    }
+    if (const std::optional<int> refused = takeLock(lock))
+        return *refused;
     QString lacking;
     std::unique_ptr<IdleWatch> watch = IdleWatch::ofThisDesktop(&lacking);
     if (!watch) {

@@ -7,6 +7,7 @@
 #include "platform/LayerShell.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
     void oneWaiterPerSession();
+    void lockThatNamesNoWaiter_data();
+    void lockThatNamesNoWaiter();
     void endsQuietlyOnSignals_data();
     void endsQuietlyOnSignals();
     void refusesIdleTimes_data();
@@ -72,7 +75,6 @@ static QStringList commandOf(qint64 pid)
     return arguments;
 }
 
-// Seconds since the machine started, as the kernel counts a process's start.
 // The saver the waiter shows, the program it started (not yet the copy of itself that starts
 // it); 0 while it shows none.
 static qint64 saverOf(qint64 waiter)
@@ -85,6 +87,7 @@ static qint64 saverOf(qint64 waiter)
     return runs(saver) && !command.isEmpty() && !command.contains("-idle") ? saver : 0;
 }
 
+// Seconds since the machine started, as the kernel counts a process's start.
 static double secondsSinceBoot()
 {
     timespec now{};
@@ -329,6 +332,53 @@ void tst_Idle::oneWaiterPerSession()
                  .arg(first.process.processId())
                  .toLocal8Bit());
     QCOMPARE(first.process.state(), QProcess::Running);
+}
+
+void tst_Idle::lockThatNamesNoWaiter_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("empty") << "empty" << true;
+    QTest::newRow("garbled") << "garbled" << true;
+    QTest::newRow("a folder") << "folder" << false;
+}
+
+// Where the session's lock is there but names no waiter, the waiter takes it over and waits;
+// where it cannot be taken at all, the waiter says so and why, rather than that another waits.
+void tst_Idle::lockThatNamesNoWaiter()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, takenOver);
+    REQUIRE_WAITER();
+    // As the waiter names it: after the Wayland display where there is one, else the X one.
+    const QString display = qEnvironmentVariable(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY");
+    const QString path = m_runtime.filePath("pellorin-idle-" + QString(display).replace(QRegularExpression("[^A-Za-z0-9.-]"), "_") + ".lock");
+    const auto removed = qScopeGuard([&] { QFile::remove(path); QDir().rmdir(path); });
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        if (kind == "garbled")
+            lock.write("\x01\x02 no number\n");
+    }
+
+    Waiter waiter;
+    startWaiter(waiter, { "600" });
+    if (takenOver) {
+        const QByteArray named = QByteArray::number(waiter.process.processId()) + '\n';
+        QVERIFY2(QTest::qWaitFor([&] {
+                     QFile lock(path);
+                     return lock.open(QIODevice::ReadOnly) && lock.readAll().startsWith(named);
+                 }, generousMs),
+                 "the waiter holds the lock");
+        QCOMPARE(waiter.process.state(), QProcess::Running);
+        QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+    } else {
+        QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 1"));
+        QCOMPARE(QString::fromLocal8Bit(waiter.process.readAllStandardError()),
+                 QStringLiteral("Pellorin: pellorin -idle cannot take its lock %1\n").arg(path));
+    }
 }
 
 void tst_Idle::endsQuietlyOnSignals_data()

@@ -87,6 +87,13 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     m_saver.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
     connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
+    connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart || m_failureSaid)
+            return;
+        m_failureSaid = true;
+        StandardError::writeLine(QStringLiteral("Pellorin: the saver cannot be started from %1: %2")
+                                     .arg(m_saver.program(), m_saver.errorString()));
+    });
     connect(&m_saver, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
         m_ending = false;
         if (m_showAgain) {

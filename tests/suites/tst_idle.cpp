@@ -32,6 +32,7 @@ private slots:
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
     void oneWaiterPerSession();
+    void saverThatCannotStart();
     void lockThatNamesNoWaiter_data();
     void lockThatNamesNoWaiter();
     void endsQuietlyOnSignals_data();
@@ -332,6 +333,30 @@ void tst_Idle::oneWaiterPerSession()
                  .arg(first.process.processId())
                  .toLocal8Bit());
     QCOMPARE(first.process.state(), QProcess::Running);
+}
+
+// The program removed while the waiter waits, as a package's removal leaves it: the saver
+// that cannot start is said once, however often the desktop goes idle, and the waiter waits on.
+void tst_Idle::saverThatCannotStart()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    startWaiter(waiter, { "1" });
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(first);
+    QVERIFY(QFile::remove(waiter.path()));
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
+    const QByteArray said = "Pellorin: the saver cannot be started from " + waiter.path().toLocal8Bit() + ": ";
+    QByteArray errors;
+    QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).startsWith(said); }, generousMs),
+             errors.constData());
+    // Three idle times more after a key, in which the saver cannot start again.
+    QVERIFY(m_desktop->type("a"));
+    QTest::qWait(3000);
+    errors += waiter.process.readAllStandardError();
+    QCOMPARE(errors.count('\n'), 1);
+    QCOMPARE(waiter.process.state(), QProcess::Running);
 }
 
 void tst_Idle::lockThatNamesNoWaiter_data()

@@ -696,10 +696,15 @@ void idleWaiter(QList<Figure> &figures)
     };
     constexpr int idleSeconds = 3;
     QElapsedTimer sinceInput;
-    if (wayland)
+    // The key goes on a connection that stays until the server has answered after it: one
+    // closed at once loses it, and the idle time it should end goes on.
+    XTools x;
+    if (wayland) {
         SwayTools::type("Shift_L");
-    else
-        XTools().key(50);
+    } else {
+        x.key(50);
+        (void)x.focus();
+    }
     sinceInput.start();
     QProcess waiter;
     start(waiter, idleSeconds);

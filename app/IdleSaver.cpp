@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "platform/DesktopSession.h"
 #include "platform/LayerShell.h"
+#include "platform/ParentWatch.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/StandardError.h"
 #include "scene/StickSettings.h"
@@ -85,6 +86,9 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     , m_saverArguments(saverArguments)
 {
     m_saver.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    ParentWatch::markChild(environment);
+    m_saver.setProcessEnvironment(environment);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
     connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
     connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

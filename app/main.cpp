@@ -4,6 +4,7 @@
 #include "QtPreview.h"
 #include "platform/DesktopSession.h"
 #include "platform/LayerShell.h"
+#include "platform/ParentWatch.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/StandardError.h"
 #include "ui/QtSettings.h"
@@ -113,6 +114,8 @@ int main(int argc, char **argv)
     // Which platform Qt takes, and whether its Wayland windows are layer surfaces, is
     // settled before the application exists. Layer surfaces and the desktop's idle time are
     // Wayland's own, never those of its X server.
+    if (!ParentWatch::followParent())
+        return 0;
     const CommandLine::Mode mode = CommandLine(argumentList(argc, argv)).mode();
     if (answered(mode))
         return 0;

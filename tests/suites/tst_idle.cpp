@@ -40,6 +40,7 @@ private slots:
     void refusesIdleTimes_data();
     void refusesIdleTimes();
     void runsForWeeks();
+    void saverEndsWithItsWaiter();
 
 private:
     void startWaiter(ChildProgram &waiter, const QStringList &arguments);
@@ -496,6 +497,26 @@ void tst_Idle::runsForWeeks()
     if (residentSizeMeansSomething)
         QVERIFY2(grownKb < 1024, qPrintable(QStringLiteral("the waiter grew by %1 KiB").arg(grownKb)));
     QCOMPARE(waiter.process.state(), QProcess::Running);
+}
+
+// A waiter that is killed (by the kernel short of memory, by a logout that ends it first)
+// takes its saver with it, which would otherwise stay over the outputs until somebody's input.
+// The waiter's output goes to files: a pipe that nobody read any more would end the saver at
+// its first word, with or without its waiter.
+void tst_Idle::saverEndsWithItsWaiter()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    QTemporaryDir said;
+    waiter.process.setStandardOutputFile(said.filePath("output"));
+    waiter.process.setStandardErrorFile(said.filePath("errors"));
+    startWaiter(waiter, { "1" });
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    const auto leftBehind = qScopeGuard([saver] { ::kill(pid_t(saver), SIGKILL); });
+    waiter.process.kill();
+    QVERIFY(waiter.process.waitForFinished(generousMs));
+    QVERIFY2(waitForEndOf(saver), "the saver outlived its waiter");
 }
 
 QTEST_MAIN(tst_Idle)

@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 #include "Desktop.h"
 #include "Generous.h"
+#include "LockFiles.h"
 #include "Pixels.h"
 #include "ResidentSize.h"
 
@@ -336,8 +337,9 @@ void tst_Idle::oneWaiterPerSession()
     QCOMPARE(first.process.state(), QProcess::Running);
 }
 
-// The program removed while the waiter waits, as a package's removal leaves it: the saver
-// that cannot start is said once, however often the desktop goes idle, and the waiter waits on.
+// The program removed while the waiter waits, as a package's removal leaves it, or replaced
+// by something that cannot run: the saver that cannot start is said once, however often the
+// desktop goes idle, and the waiter waits on.
 void tst_Idle::saverThatCannotStart()
 {
     REQUIRE_WAITER();
@@ -352,9 +354,17 @@ void tst_Idle::saverThatCannotStart()
     QByteArray errors;
     QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).startsWith(said); }, generousMs),
              errors.constData());
-    // Three idle times more after a key, in which the saver cannot start again.
-    QVERIFY(m_desktop->type("a"));
-    QTest::qWait(3000);
+    // Twice more idle, each time trying a program that cannot run, whose opening shows the try.
+    QFile unrunnable(waiter.path());
+    QVERIFY(unrunnable.open(QIODevice::WriteOnly));
+    unrunnable.write("not a program\n");
+    unrunnable.close();
+    QVERIFY(unrunnable.setPermissions(unrunnable.permissions() | QFile::ExeOwner));
+    LockFiles::OpenCount tries(waiter.path());
+    for (int more = 1; more <= 2; ++more) {
+        QVERIFY(m_desktop->type("a"));
+        QVERIFY2(QTest::qWaitFor([&] { return tries.count() >= more; }, generousMs), "the waiter tries again once idle");
+    }
     errors += waiter.process.readAllStandardError();
     QCOMPARE(errors.count('\n'), 1);
     QCOMPARE(waiter.process.state(), QProcess::Running);

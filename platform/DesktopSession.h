@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 
 // The kind of desktop session the program runs in. Qt 5 looks only for an X server unless it
 // is told otherwise, and a Wayland session may have none, so the choice is made here, once,
@@ -29,4 +30,7 @@ public:
     // do so: GNOME Shell's Activities overview, which shows a window that appears meanwhile,
     // a saver that an idle timer starts, as a thumbnail, and keeps the keys.
     static void closeOverview();
+    // The colour the system draws links in. Windows has one of its own (yellow in its black
+    // high-contrast scheme), which Qt 5 leaves out of the palette it gives.
+    static QColor linkColor();
 };

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QPalette>
 
 #include <wayland-client.h>
 
@@ -68,4 +69,9 @@ void DesktopSession::closeOverview()
                                                         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     close.setArguments({ QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"), QVariant::fromValue(QDBusVariant(false)) });
     QDBusConnection::sessionBus().send(close);
+}
+
+QColor DesktopSession::linkColor()
+{
+    return QGuiApplication::palette().color(QPalette::Link);
 }

@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include <windows.h>
+
 // Windows has one kind of session, and Qt one platform for it.
 QByteArray DesktopSession::qtPlatform(bool)
 {
@@ -28,4 +30,10 @@ bool DesktopSession::canActivateWindows()
 
 void DesktopSession::closeOverview()
 {
+}
+
+QColor DesktopSession::linkColor()
+{
+    const COLORREF hotLight = GetSysColor(COLOR_HOTLIGHT);
+    return QColor(GetRValue(hotLight), GetGValue(hotLight), GetBValue(hotLight));
 }

@@ -5,6 +5,7 @@
 #include "platform/FrameTimer.h"
 #include "platform/StandardError.h"
 
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
@@ -20,9 +21,24 @@
 // silent otherwise.
 Q_LOGGING_CATEGORY(rendererLog, "pellorin.renderer", QtWarningMsg)
 
+namespace {
+
+// A screen reader meets the scene, whichever renderer draws it, as a picture.
+QAccessibleInterface *pictureInterface(const QString &className, QObject *object)
+{
+    if ((className == QLatin1String("QtStick") || className == QLatin1String("QtStickRaster")) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+}
+
 QtStick::QtStick(QWidget *parent)
     : QOpenGLWidget(parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(pictureInterface), true);
+    Q_UNUSED(factoryInstalled)
     m_clock.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFormat(surfaceFormat());

@@ -1,9 +1,10 @@
 #include "QtLinkLabel.h"
 
+#include "platform/DesktopSession.h"
+
 #include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QUrl>
 
 #include <cmath>
@@ -85,26 +86,23 @@ bool QtLinkLabel::focusNextPrevChild(bool next)
     return hasSelectedText() ? QFrame::focusNextPrevChild(next) : QLabel::focusNextPrevChild(next);
 }
 
-// The link's colour is taken from the application's palette when the text is read, which the
-// same text set again does not do.
+// Another scheme chosen while the dialog is open gives the link its colour anew.
 void QtLinkLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        setText(QString());
+    if (event->type() == QEvent::PaletteChange)
         showLink();
-    }
 }
 
-// In the palette's link colour where it can be read on the label's background; where it cannot
+// In the system's link colour where it can be read on the label's background; where it cannot
 // (a high-contrast or dark scheme that keeps the usual dark blue), in the text's colour, still
 // underlined.
 void QtLinkLabel::showLink()
 {
     const QColor background = palette().color(backgroundRole());
-    const bool readable = contrast(QGuiApplication::palette().color(QPalette::Link), background) >= readableContrast;
-    const QString style = readable ? QString() : QStringLiteral(" style=\"color: %1\"").arg(palette().color(foregroundRole()).name());
-    setText(QStringLiteral("<a href=\"%1\"%2>%3</a>").arg(m_url, style, m_linkText));
+    const QColor link = DesktopSession::linkColor();
+    const QColor shown = contrast(link, background) >= readableContrast ? link : palette().color(foregroundRole());
+    setText(QStringLiteral("<a href=\"%1\" style=\"color: %2\">%3</a>").arg(m_url, shown.name(), m_linkText));
 }
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black and white), as the Web's

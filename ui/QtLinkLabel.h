@@ -4,7 +4,7 @@
 
 // A link that opens its address in the user's browser. Tab and Shift+Tab stop on it once, with
 // the link itself in focus, where Return opens it; a screen reader reads it as a link; it is
-// drawn in the link colour of whatever palette the system gives, also after the palette changes.
+// drawn in the system's link colour, also after the system's colours change.
 class QtLinkLabel : public QLabel
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 class tst_QtAbout : public QObject
@@ -56,7 +57,9 @@ void tst_QtAbout::content()
 
     QLabel *thesis = label(about, Credits::thesisUrl);
     QVERIFY(thesis);
-    QCOMPARE(thesis->text(), QString("<a href=\"%1\">%2</a>").arg(Credits::thesisUrl, Credits::thesisTitle));
+    const QRegularExpression link(QString("^<a href=\"%1\" style=\"color: #[0-9a-f]{6}\">%2</a>$")
+                                      .arg(QRegularExpression::escape(Credits::thesisUrl), QRegularExpression::escape(Credits::thesisTitle)));
+    QVERIFY2(link.match(thesis->text()).hasMatch(), qPrintable(thesis->text()));
     QCOMPARE(thesis->textFormat(), Qt::RichText);
     QCOMPARE(thesis->textInteractionFlags(), Qt::TextBrowserInteraction);
     QVERIFY(thesis->openExternalLinks());

@@ -19,6 +19,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -159,8 +160,9 @@ void tst_QtSettings::content()
     QVERIFY(texts.contains("&Count:"));
     QVERIFY(texts.contains("C&olor:"));
 
-    const QString tune = QString::fromUtf8("<a href=\"%1\">\u2669 \u266a Recommended tune \u266b \u266c</a>").arg(Credits::tuneUrl);
-    auto link = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == tune; });
+    const QRegularExpression tune(QString::fromUtf8("^<a href=\"%1\" style=\"color: #[0-9a-f]{6}\">\u2669 \u266a Recommended tune \u266b \u266c</a>$")
+                                      .arg(QRegularExpression::escape(Credits::tuneUrl)));
+    auto link = std::find_if(labels.begin(), labels.end(), [&](QLabel *l) { return tune.match(l->text()).hasMatch(); });
     QVERIFY(link != labels.end());
     QCOMPARE((*link)->textFormat(), Qt::RichText);
     QCOMPARE((*link)->textInteractionFlags(), Qt::TextBrowserInteraction);
@@ -255,24 +257,34 @@ void tst_QtSettings::colourDialog()
 
 void tst_QtSettings::closingSaves_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("OK") << false;
-    QTest::newRow("Escape") << true;
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("OK") << "OK";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return in the count") << "Return";
 }
 
+// However the dialog is closed, what the user chose is saved; Return, where the focus is on a
+// field that has no use for it, closes as OK does.
 void tst_QtSettings::closingSaves()
 {
-    QFETCH(bool, escape);
+    QFETCH(QString, closing);
 
     auto *dialog = new QtSettings;
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog, generousMs));
-    spinBox(*dialog)->setValue(42);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog, generousMs));
+    QSpinBox *count = spinBox(*dialog);
+    count->setValue(42);
     scene(*dialog)->setColor(QColor(Qt::cyan));
-    if (escape)
+    if (closing == "Escape") {
         QTest::keyClick(dialog, Qt::Key_Escape);
-    else
+    } else if (closing == "Return") {
+        count->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(count->hasFocus(), generousMs);
+        QTest::keyClick(count, Qt::Key_Return);
+    } else {
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     QCOMPARE(SettingsFile::read(), QByteArray("[General]\nColor=#00ffff\nStick=42\n"));
@@ -308,8 +320,6 @@ void tst_QtSettings::aboutIsModal()
     QVERIFY(dialog.isVisible());
 }
 
-// Settings that cannot be written anywhere are reported with the file tried last, rather
-// than lost in silence, by a box of the dialog's own while the dialog is still there.
 // Each field has a name a person understands, given by its label, whose Alt+letter reaches
 // it; the colour button tells its colour, and tells it again when it changes.
 void tst_QtSettings::forScreenReaders()
@@ -331,6 +341,7 @@ void tst_QtSettings::forScreenReaders()
         scene = dialog.findChild<QtStick *>();
     QVERIFY(scene && scene->isVisible());
     QCOMPARE(said(scene, QAccessible::Name), QString("The sticks, as the saver shows them"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(scene)->role(), QAccessible::Graphic);
 
     for (QLabel *label : dialog.findChildren<QLabel *>()) {
         if (label->text() == "&Count:")
@@ -440,6 +451,8 @@ void tst_QtSettings::linkReadableInHighContrast()
     QCOMPARE(QtLinkLabel::contrast(Qt::red, Qt::red), 1.0);
 }
 
+// Settings that cannot be written anywhere are reported with the file tried last, rather
+// than lost in silence, by a box of the dialog's own while the dialog is still there.
 void tst_QtSettings::failedSaveIsReported()
 {
     QVERIFY(QDir().mkdir(SettingsFile::path()));

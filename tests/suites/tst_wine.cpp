@@ -4,6 +4,7 @@
 #include "XTools.h"
 
 #include "scene/QtStick.h"
+#include "ui/QtLinkLabel.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void installer();
     void highResolution_data();
     void highResolution();
+    void highContrast();
 
 private:
     static QString module() { return qEnvironmentVariable("PELLORIN_SCR"); }
@@ -416,16 +418,19 @@ void tst_Wine::inTheUsersLanguage_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("title");
-    QTest::newRow("German") << "de_DE" << QString::fromUtf8("Einstellungen");
-    QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("\u8a2d\u5b9a");
-    QTest::newRow("Arabic") << "ar_EG" << QString::fromUtf8("\u0627\u0644\u0625\u0639\u062f\u0627\u062f\u0627\u062a");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("German") << "de_DE" << QString::fromUtf8("Einstellungen") << false;
+    QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("\u8a2d\u5b9a") << false;
+    QTest::newRow("Arabic") << "ar_EG" << QString::fromUtf8("\u0627\u0644\u0625\u0639\u062f\u0627\u062f\u0627\u062a") << true;
 }
 
-// Windows' display language, which Wine takes from LANG: the dialog speaks it.
+// Windows' display language, which Wine takes from LANG: the dialog speaks it, and where the
+// language is written from right to left, the fields stand on the left of their labels.
 void tst_Wine::inTheUsersLanguage()
 {
     QFETCH(QString, locale);
     QFETCH(QString, title);
+    QFETCH(bool, rightToLeft);
 
     // Wine reads the language through the C library, which needs the locale made.
     QTemporaryDir locales;
@@ -434,11 +439,29 @@ void tst_Wine::inTheUsersLanguage()
     QVERIFY2(QFileInfo(made).isDir(), qPrintable(made));
 
     ChildProgram settings(module(), { "wine" });
+    settings.writeSettings("[General]\r\nColor=#00ff00\r\nStick=12\r\n");
     useEnvironment(settings, { "LOCPATH=" + locales.path(), "LANG=" + locale + ".UTF-8" });
     settings.start({});
     const QList<quint32> dialog = waitForWindows(1);
     QVERIFY(!dialog.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_x.title(dialog.first()), title, generousMs);
+
+    // The colour button's face, by far the most of the picture in its colour.
+    const auto greenMiddle = [&](int *width) {
+        const QImage picture = m_x.grab(dialog.first());
+        *width = picture.width();
+        qint64 sum = 0;
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == qRgb(0, 255, 0))
+                    sum += x, ++count;
+        return count > 100 ? int(sum / count) : -1;
+    };
+    int width = 0;
+    int middle = -1;
+    QVERIFY(QTest::qWaitFor([&] { return (middle = greenMiddle(&width)) >= 0; }, generousMs));
+    QVERIFY2((middle < width / 2) == rightToLeft, qPrintable(QString("the colour's middle at %1 of %2").arg(middle).arg(width)));
     m_x.key(XTools::keyEscape);
     QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
 }
@@ -787,6 +810,42 @@ void tst_Wine::highResolution()
                  qPrintable(QString("%1x%2 at 96 dpi, %3x%4 at %5").arg(first.width()).arg(first.height())
                                 .arg(grown.width()).arg(grown.height()).arg(dpi)));
     }
+}
+
+// Windows' black high-contrast scheme, with the visual styles off as Windows turns them off
+// for it: the link in the scheme's own link colour, yellow, and nowhere the dark blue of an
+// ordinary link, which cannot be read on black.
+void tst_Wine::highContrast()
+{
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QList<std::pair<QString, QString>> scheme{
+        { "Window", "0 0 0" },          { "WindowText", "255 255 255" }, { "ButtonFace", "0 0 0" },
+        { "ButtonText", "255 255 255" }, { "Hilight", "26 235 255" },     { "HilightText", "0 0 0" },
+        { "GrayText", "63 242 63" },     { "HotTrackingColor", "255 255 0" },
+    };
+    for (const auto &[name, value] : scheme)
+        QCOMPARE(wineIn(prefix, { "reg", "add", "HKCU\\Control Panel\\Colors", "/v", name, "/t", "REG_SZ", "/d", value, "/f" }), 0);
+    QCOMPARE(wineIn(prefix, { "reg", "add", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", "/v",
+                              "ThemeActive", "/t", "REG_SZ", "/d", "0", "/f" }),
+             0);
+
+    ChildProgram settings(module(), { "wine" });
+    settings.writeSettings("[General]\r\nColor=#ff0000\r\nStick=12\r\n");
+    settings.start({});
+    const QList<quint32> dialog = waitForWindows(1);
+    QVERIFY(!dialog.isEmpty());
+    const auto isYellow = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80; };
+    QImage picture;
+    (void)QTest::qWaitFor([&] { return countPixels(picture = m_x.grab(dialog.first()), isYellow) > 20; }, generousMs);
+    QVERIFY2(countPixels(picture, isYellow) > 20, "the link is drawn in the scheme's link colour");
+    QVERIFY2(countPixels(picture, [](QRgb p) { return qGray(p) < 20; }) > picture.width() * picture.height() / 2,
+             "the dialog is drawn in the scheme's black");
+    const auto isUnreadableBlue = [](QRgb p) {
+        return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60 && QtLinkLabel::contrast(QColor(p), Qt::black) < QtLinkLabel::readableContrast;
+    };
+    QCOMPARE(countPixels(picture, isUnreadableBlue), 0);
+    m_x.key(XTools::keyEscape);
+    QCOMPARE(settings.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 QTEST_MAIN(tst_Wine)

@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QLabel>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 // The dialogs in each language Pellorin is translated into, as a user of that language
@@ -21,6 +22,8 @@ private slots:
     void dialogs_data();
     void dialogs();
     void noTranslationStaysEnglish();
+    void menusAndSoftwareCentres_data();
+    void menusAndSoftwareCentres();
 
 private:
     static QStringList cutOff(QWidget &window);
@@ -101,6 +104,53 @@ void tst_Translations::noTranslationStaysEnglish()
     QColorDialog colours;
     QCOMPARE(colours.windowTitle(), QString("Select Color"));
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+void tst_Translations::menusAndSoftwareCentres_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("desktop entry") << PELLORIN_SOURCE_DIR "/app/" PELLORIN_ID ".desktop";
+    QTest::newRow("autostart entry") << PELLORIN_SOURCE_DIR "/app/" PELLORIN_ID ".Idle.desktop";
+    QTest::newRow("AppStream metainfo") << PELLORIN_SOURCE_DIR "/app/" PELLORIN_ID ".metainfo.xml.in";
+}
+
+// What a desktop's menus and software centres show of Pellorin speaks every language the
+// dialogs do: each text that has a translation at all has one in each language (the
+// metainfo's summary, paragraphs and captions; the entries' keys).
+void tst_Translations::menusAndSoftwareCentres()
+{
+    QFETCH(QString, file);
+    QFile read(file);
+    QVERIFY2(read.open(QIODevice::ReadOnly), qPrintable(file));
+    // Each text's name (a key, or an element's), how often it stands in English, and how
+    // often in each language.
+    QMap<QString, QMap<QString, int>> seen;
+    if (file.endsWith(".desktop")) {
+        const QRegularExpression line("^([A-Za-z]+)(?:\\[([A-Za-z_]+)\\])?=");
+        for (const QByteArray &text : read.readAll().split('\n')) {
+            const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+            if (match.hasMatch())
+                ++seen[match.captured(1)][match.captured(2)];
+        }
+    } else {
+        QXmlStreamReader xml(&read);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement)
+                ++seen[xml.name().toString()][xml.attributes().value("xml:lang").toString()];
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+    const QStringList languages = QString(PELLORIN_LANGUAGES).split(',');
+    int translated = 0;
+    for (auto text = seen.cbegin(); text != seen.cend(); ++text) {
+        if (text->size() == 1)
+            continue;
+        ++translated;
+        for (const QString &language : languages)
+            QVERIFY2(text->value(language) == text->value(QString()),
+                     qPrintable(QString("%1 in %2: %3 of %4").arg(text.key(), language).arg(text->value(language)).arg(text->value(QString()))));
+    }
+    QVERIFY(translated > 0);
 }
 
 QTEST_MAIN(tst_Translations)

@@ -30,8 +30,8 @@
         <source>Running on %1 using %n threads.</source>
         <translation>
             <numerusform>يعمل على %1 باستخدام %n خيط معالجة.</numerusform>
-            <numerusform>يعمل على %1 باستخدام خيط معالجة واحد (%n).</numerusform>
-            <numerusform>يعمل على %1 باستخدام خيطي معالجة (%n).</numerusform>
+            <numerusform>يعمل على %1 باستخدام خيط معالجة واحد.</numerusform>
+            <numerusform>يعمل على %1 باستخدام خيطي معالجة.</numerusform>
             <numerusform>يعمل على %1 باستخدام %n خيوط معالجة.</numerusform>
             <numerusform>يعمل على %1 باستخدام %n خيط معالجة.</numerusform>
             <numerusform>يعمل على %1 باستخدام %n خيط معالجة.</numerusform>
@@ -95,8 +95,8 @@
         <source>Built on %1, %n days ago</source>
         <translation>
             <numerusform>بُني في %1، قبل %n يوم</numerusform>
-            <numerusform>بُني في %1، قبل يوم واحد (%n)</numerusform>
-            <numerusform>بُني في %1، قبل يومين (%n)</numerusform>
+            <numerusform>بُني في %1، قبل يوم واحد</numerusform>
+            <numerusform>بُني في %1، قبل يومين</numerusform>
             <numerusform>بُني في %1، قبل %n أيام</numerusform>
             <numerusform>بُني في %1، قبل %n يومًا</numerusform>
             <numerusform>بُني في %1، قبل %n يوم</numerusform>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>&quot;We can do anything we want to if we stick to it long enough.&quot;</source>
-        <translation>«Podemos hacer todo lo que queramos si nos aferramos a ello el tiempo suficiente».</translation>
+        <translation>«Podemos hacer todo lo que queramos si perseveramos el tiempo suficiente».</translation>
     </message>
 </context>
 <context>

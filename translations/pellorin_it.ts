@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>&quot;We can do anything we want to if we stick to it long enough.&quot;</source>
-        <translation>«Possiamo fare tutto ciò che vogliamo, se ci atteniamo abbastanza a lungo.»</translation>
+        <translation>«Possiamo fare tutto ciò che vogliamo, se perseveriamo abbastanza a lungo.»</translation>
     </message>
 </context>
 <context>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>&quot;We can do anything we want to if we stick to it long enough.&quot;</source>
-        <translation>„Możemy zrobić wszystko, czego chcemy, jeśli będziemy się tego trzymać wystarczająco długo.”</translation>
+        <translation>„Możemy zrobić wszystko, czego chcemy, jeśli wytrwamy w tym wystarczająco długo.”</translation>
     </message>
 </context>
 <context>

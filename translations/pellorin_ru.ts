@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>&quot;We can do anything we want to if we stick to it long enough.&quot;</source>
-        <translation>«Мы можем сделать всё, что захотим, если будем держаться за это достаточно долго».</translation>
+        <translation>«Мы можем сделать всё, что захотим, если будем упорны достаточно долго».</translation>
     </message>
 </context>
 <context>

@@ -134,6 +134,11 @@ int main(int argc, char **argv)
     if (layersOffered)
         LayerShell::use();
     int qtArgumentCount = int(qtArguments.size());
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    // Icons drawn from their larger pixmaps on a scaled screen, as Qt 6 always draws them,
+    // rather than their smallest enlarged.
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#endif
     QApplication application(qtArgumentCount, qtArguments.data());
 
     Translations::install();

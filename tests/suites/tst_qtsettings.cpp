@@ -19,11 +19,11 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QRegularExpression>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -63,6 +63,7 @@ private slots:
     void closingWithALock();
     void renamedProgram();
     void hostThatGoes();
+    void iconsSharpWhenScaled();
 
 private:
     static void writeIni(const QByteArray &content) { QVERIFY(SettingsFile::write(content)); }
@@ -705,6 +706,49 @@ void tst_QtSettings::hostThatGoes()
     QVERIFY(QFileInfo(program.settingsPath()).lastModified() > written);
     QCOMPARE(program.readSettings(), QByteArray("[General]\nColor=#ffffff\nStick=40\n"));
     QCOMPARE(program.process.readAllStandardError(), QByteArray());
+}
+
+// On a screen scaled by two, the buttons' icons are drawn from their larger pictures, not
+// their smallest enlarged: an enlarged picture is all blocks of two by two alike pixels.
+void tst_QtSettings::iconsSharpWhenScaled()
+{
+    XTools x;
+    const QList<QRect> screens = XTools::screens();
+    if (std::none_of(screens.begin(), screens.end(), [](const QRect &screen) { return screen.width() >= 1600 && screen.height() >= 1200; }))
+        QSKIP("the dialog at twice its size needs a screen of 1600x1200: tst_qtsettings_scaled shows it");
+    ChildProgram program;
+    program.writeSettings("[General]\nColor=#ffffff\nStick=12\n");
+    program.setVariable("QT_SCALE_FACTOR", "2");
+    program.start({});
+    const QList<quint32> windows = program.waitForWindows(x, 1);
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(ChildProgram::waitForScenes(x, windows));
+
+    // The icons are the only colours in the row of buttons, but for the blue of the link above.
+    const auto isIcon = [](QRgb p) {
+        const int most = qMax(qRed(p), qMax(qGreen(p), qBlue(p)));
+        const int least = qMin(qRed(p), qMin(qGreen(p), qBlue(p)));
+        return most - least > 40 && qBlue(p) < most;
+    };
+    const auto alikeShare = [&](const QImage &picture) {
+        int blocks = 0;
+        int alike = 0;
+        for (int y = (picture.height() * 3 / 4) & ~1; y + 1 < picture.height(); y += 2) {
+            for (int x = (picture.width() / 2) & ~1; x + 1 < picture.width(); x += 2) {
+                const QRgb corners[] = { picture.pixel(x, y), picture.pixel(x + 1, y), picture.pixel(x, y + 1), picture.pixel(x + 1, y + 1) };
+                if (std::none_of(std::begin(corners), std::end(corners), isIcon))
+                    continue;
+                ++blocks;
+                alike += std::all_of(std::begin(corners), std::end(corners), [&](QRgb p) { return p == corners[0]; });
+            }
+        }
+        return blocks > 50 ? qreal(alike) / blocks : -1;
+    };
+    qreal share = -1;
+    QVERIFY(QTest::qWaitFor([&] { return (share = alikeShare(x.grab(windows.first()))) >= 0; }, generousMs));
+    QVERIFY2(share < 0.8, qPrintable(QString("%1 % of the icons' blocks are alike").arg(qRound(share * 100))));
+    x.key(XTools::keyEscape);
+    QCOMPARE(program.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 int main(int argc, char **argv)

@@ -202,7 +202,8 @@ void tst_QtStickRaster::picturesAgree_data()
 }
 
 // One scene state drawn both ways: every pixel one picture lights, the other lights within a
-// pixel and a half, and each stick's centre has the same colour in both.
+// pixel and a half, the sticks are as wide, and each stick's centre has the same colour in
+// both; so on a scaled screen too.
 void tst_QtStickRaster::picturesAgree()
 {
     QFETCH(QColor, color);
@@ -273,6 +274,14 @@ void tst_QtStickRaster::picturesAgree()
                     return true;
         return false;
     };
+    // Sticks as wide in the screen's pixels either way, at every scale: as much light in all.
+    double light[2] = { 0, 0 };
+    for (int i = 0; i < 2; ++i)
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                light[i] += brightness(pictures[i].pixel(x, y));
+    QVERIFY2(qAbs(light[0] - light[1]) <= 0.15 * qMax(light[0], light[1]),
+             qPrintable(QString("light of all the OpenGL picture's pixels %1, of the raster one's %2").arg(light[0]).arg(light[1])));
     for (int i = 0; i < 2; ++i) {
         const QImage &one = pictures[i];
         const QImage &other = pictures[1 - i];
@@ -304,7 +313,8 @@ void tst_QtStickRaster::picturesAgree()
         return std::any_of(places.begin(), places.end(), [&](const StickPlace &other) {
             const QPointF away = stick.centre - other.centre;
             const double along = QPointF::dotProduct(away, other.along);
-            return &other != &stick && qAbs(along) <= halfLength + 4 && qAbs(QPointF::dotProduct(away, other.across())) <= 4;
+            return &other != &stick && qAbs(along) <= halfLength + 4 * ratio
+                && qAbs(QPointF::dotProduct(away, other.across())) <= 4 * ratio;
         });
     };
     for (const StickPlace &stick : qAsConst(places)) {

@@ -139,7 +139,7 @@ void IdleSaver::end()
     m_saver.terminate();
 }
 
-int IdleSaver::run(const CommandLine &commandLine)
+std::optional<int> IdleSaver::idleSeconds(const CommandLine &commandLine)
 {
     bool read = false;
     const int seconds = commandLine.idleTime().toInt(&read, 10);
@@ -147,8 +147,16 @@ int IdleSaver::run(const CommandLine &commandLine)
         StandardError::writeLine(QStringLiteral("Pellorin: the idle time \"%1\" is not a number of seconds from 1 to %2")
                                      .arg(commandLine.idleTime())
                                      .arg(longestIdleSeconds));
-        return 1;
+        return std::nullopt;
     }
+    return seconds;
+}
+
+int IdleSaver::run(const CommandLine &commandLine)
+{
+    const std::optional<int> seconds = idleSeconds(commandLine);
+    if (!seconds)
+        return 1;
     // Before the lock, by which others see that the waiter runs: from then on a signal ends
     // it well.
     QuitOnSignals quitOnSignals;
@@ -162,6 +170,6 @@ int IdleSaver::run(const CommandLine &commandLine)
         return 1;
     }
     IdleSaver saver(std::move(watch), saverArguments(commandLine));
-    saver.start(seconds * 1000);
+    saver.start(*seconds * 1000);
     return QCoreApplication::exec();
 }

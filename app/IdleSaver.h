@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CommandLine;
 
@@ -27,6 +28,9 @@ public:
 
     // The Idle mode of the command line, until a signal ends it; returns the exit code.
     static int run(const CommandLine &commandLine);
+    // The idle time that the command line asks for; none, and said so, where it cannot be
+    // read as one.
+    static std::optional<int> idleSeconds(const CommandLine &commandLine);
 
 private:
     void show();

@@ -116,9 +116,13 @@ int main(int argc, char **argv)
     // Wayland's own, never those of its X server.
     if (!ParentWatch::followParent())
         return 0;
-    const CommandLine::Mode mode = CommandLine(argumentList(argc, argv)).mode();
+    const CommandLine early(argumentList(argc, argv));
+    const CommandLine::Mode mode = early.mode();
     if (answered(mode))
         return 0;
+    // A line that can never run is said as such, display or not.
+    if (mode == CommandLine::Idle && !IdleSaver::idleSeconds(early))
+        return 1;
     if (!DesktopSession::hasDisplay()) {
         StandardError::writeLine(QStringLiteral("Pellorin: there is no display to draw on: run it in a desktop session, "
                                                 "or name one with DISPLAY or WAYLAND_DISPLAY"));

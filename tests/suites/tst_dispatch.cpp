@@ -142,6 +142,8 @@ void tst_Dispatch::withoutDisplay_data()
     QTest::newRow("preview") << QStringList{ "/p", "123" } << 1 << QByteArray() << noDisplay;
     QTest::newRow("hack") << QStringList{ "-root" } << 1 << QByteArray() << noDisplay;
     QTest::newRow("idle") << QStringList{ "-idle", "300" } << 1 << QByteArray() << noDisplay;
+    QTest::newRow("idle, a time that is none") << QStringList{ "-idle", "soon" } << 1 << QByteArray()
+                                               << QByteArray("Pellorin: the idle time \"soon\" is not a number of seconds from 1 to 86400\n");
     QTest::newRow("layer") << QStringList{ "-layer", "overlay" } << 1 << QByteArray() << noDisplay;
 }
 

@@ -25,6 +25,11 @@ inline bool isGreen(QRgb pixel)
     return qGreen(pixel) > 150 && qRed(pixel) < 60 && qBlue(pixel) < 60;
 }
 
+inline bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
 // Sticks are smoothed, multisampled one-pixel lines: a point on one is looked for as the
 // brightest pixel around it, in the given channel (qRed, qGreen or qBlue).
 inline int brightestNear(const QImage &image, QPointF at, int (*channel)(QRgb))

@@ -32,11 +32,6 @@ private:
 
 static const QByteArray greenFile("[General]\nColor=#00ff00\nStick=40\n");
 
-static bool isRed(QRgb p)
-{
-    return qRed(p) > 128 && qGreen(p) < 40 && qBlue(p) < 40;
-}
-
 void tst_Hack::drawsInNamedWindow_data()
 {
     QTest::addColumn<QStringList>("arguments");

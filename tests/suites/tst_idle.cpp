@@ -3,6 +3,7 @@
 #include "Generous.h"
 #include "LockFiles.h"
 #include "Pixels.h"
+#include "ProcessStat.h"
 #include "ResidentSize.h"
 
 #include "platform/LayerShell.h"
@@ -59,11 +60,8 @@ private:
 // A process that has not ended; one that has ended but has not been waited for is gone too.
 static bool runs(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray fields = stat.readAll();
-    return fields.mid(fields.lastIndexOf(')') + 2, 1) != "Z";
+    const ProcessStat stat(pid);
+    return !stat.fromState.isEmpty() && stat.field(3) != "Z";
 }
 
 static QStringList commandOf(qint64 pid)
@@ -100,13 +98,7 @@ static double secondsSinceBoot()
 
 static double startOf(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray fields = stat.readAll();
-    // Field 22, counted from the state, the third.
-    const QList<QByteArray> fromState = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
-    return double(fromState.value(22 - 3).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return double(ProcessStat(pid).field(22).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 // Never to process 0, which would be the test's whole group.
@@ -130,11 +122,6 @@ public:
 static int openFiles(qint64 pid)
 {
     return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
-}
-
-static bool isRed(QRgb pixel)
-{
-    return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
 static bool isDark(QRgb pixel)

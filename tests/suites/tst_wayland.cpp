@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 #include "Generous.h"
 #include "Pixels.h"
+#include "ProcessStat.h"
 #include "Desktop.h"
 
 #include "app/QtMain.h"
@@ -78,11 +79,6 @@ static void startOnWayland(ChildProgram &program, const QStringList &arguments)
 static bool isPureWhite(QRgb pixel)
 {
     return qRed(pixel) > 250 && qGreen(pixel) > 250 && qBlue(pixel) > 250;
-}
-
-static bool isRed(QRgb pixel)
-{
-    return qRed(pixel) > 150 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
 }
 
 static QString errorsOf(ChildProgram &program)
@@ -599,15 +595,11 @@ static QList<MarkedProcess> processesMarked(const QByteArray &variable)
         bool isNumber = false;
         const pid_t pid = pid_t(processes.fileName().toInt(&isNumber));
         QFile environment(folder + QStringLiteral("/environ"));
-        QFile status(folder + QStringLiteral("/stat"));
-        if (!isNumber || !environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(variable)
-            || !status.open(QIODevice::ReadOnly))
+        if (!isNumber || !environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(variable))
             continue;
-        // "pid (name) state ppid pgrp session ...": the name may hold spaces and brackets.
-        const QByteArray line = status.readAll();
-        const int nameEnd = line.lastIndexOf(')');
-        const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-        found.append({ pid, line.mid(line.indexOf('(') + 1, nameEnd - line.indexOf('(') - 1), fields.value(3).toInt() == pid });
+        const ProcessStat stat(pid);
+        if (!stat.fromState.isEmpty())
+            found.append({ pid, stat.name, stat.field(6).toInt() == pid });
     }
     return found;
 }

@@ -25,8 +25,7 @@ constexpr int longestIdleSeconds = 24 * 60 * 60;
 // the display it watches.
 QString lockPath()
 {
-    const QString display = qEnvironmentVariable(DesktopSession::isWayland() ? "WAYLAND_DISPLAY" : "DISPLAY");
-    const QString name = QString(display).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
+    const QString name = DesktopSession::displayName().replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]")), QStringLiteral("_"));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
         .filePath(QStringLiteral("pellorin-idle-%1.lock").arg(name));
 }

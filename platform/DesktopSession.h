@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QString>
 
 // The kind of desktop session the program runs in. Qt 5 looks only for an X server unless it
 // is told otherwise, and a Wayland session may have none, so the choice is made here, once,
@@ -19,6 +20,9 @@ public:
     static bool hasDisplay();
     // Whether the application runs on Wayland.
     static bool isWayland();
+    // The display the application draws on, named one way however its variable spells it: an
+    // X display as [host]:number, a Wayland socket by its whole path.
+    static QString displayName();
     // Whether the session's Wayland compositor offers the protocol interface of that name (a
     // global of its registry), asked of it on a connection of its own, before the application
     // exists or after; false where there is none.

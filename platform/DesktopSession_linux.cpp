@@ -3,8 +3,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include <wayland-client.h>
 
@@ -26,6 +29,27 @@ bool DesktopSession::hasDisplay()
 bool DesktopSession::isWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// An X display is [host]:number[.screen], where the screen is one of the display's and the
+// local host is named "unix" or not at all. A Wayland socket is named by its path, or by its
+// name in the user's runtime folder (wayland-0 where none is given).
+QString DesktopSession::displayName()
+{
+    if (isWayland()) {
+        QString socket = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+        if (QDir::isRelativePath(socket))
+            socket = QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(socket);
+        const QString canonical = QFileInfo(socket).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(socket) : canonical;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    static const QRegularExpression spelled(QStringLiteral("^(.*):(\\d+)(\\.\\d+)?$"));
+    const QRegularExpressionMatch match = spelled.match(display);
+    if (!match.hasMatch())
+        return display;
+    const QString host = match.captured(1) == QLatin1String("unix") ? QString() : match.captured(1);
+    return host + QLatin1Char(':') + match.captured(2);
 }
 
 bool DesktopSession::compositorOffers(const char *protocol)

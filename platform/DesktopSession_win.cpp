@@ -18,6 +18,11 @@ bool DesktopSession::isWayland()
     return false;
 }
 
+QString DesktopSession::displayName()
+{
+    return QString();
+}
+
 bool DesktopSession::compositorOffers(const char *)
 {
     return false;

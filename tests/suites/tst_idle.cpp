@@ -33,6 +33,7 @@ private slots:
     void unreadableValuesSaidOnce();
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
+    void oneWaiterPerSession_data();
     void oneWaiterPerSession();
     void saverThatCannotStart();
     void lockThatNamesNoWaiter_data();
@@ -298,10 +299,38 @@ void tst_Idle::inhibitorKeepsItAway()
     QVERIFY(startOf(saver) >= released - 0.1);
 }
 
-// A second waiter in the same session says that one waits, and ends; where the build cannot
-// tell when the desktop is idle, the waiter says what it lacks.
+void tst_Idle::oneWaiterPerSession_data()
+{
+    QTest::addColumn<int>("spelling");
+    QTest::newRow("the display named as the first names it") << 0;
+    QTest::newRow("named another way") << 1;
+    QTest::newRow("named a third way") << 2;
+}
+
+// The session's display named as the first waiter names it, or the same display spelled
+// otherwise: the display with its screen's number, or its local host as "unix"; the Wayland
+// socket by another path to it.
+static std::pair<QString, QString> displaySpelled(int spelling)
+{
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const QString display = qEnvironmentVariable(qPrintable(variable));
+    if (spelling == 0)
+        return { variable, display };
+    const QFileInfo socket(display);
+    if (wayland)
+        return { variable, spelling == 1 ? socket.path() + "/./" + socket.fileName()
+                                         : socket.path() + "/../" + socket.dir().dirName() + "/" + socket.fileName() };
+    return { variable, spelling == 1 ? display + ".0" : "unix" + display };
+}
+
+// A second waiter in the same session, however it names the session's display, says that
+// one waits, and ends; where the build cannot tell when the desktop is idle, the waiter says
+// what it lacks.
 void tst_Idle::oneWaiterPerSession()
 {
+    QFETCH(int, spelling);
+
     Waiter first;
     startWaiter(first, { "600" });
     QVERIFY(first.process.waitForStarted(generousMs));
@@ -315,6 +344,8 @@ void tst_Idle::oneWaiterPerSession()
     }
     QVERIFY(QTest::qWaitFor([&] { return isLocked(); }, generousMs));
     Waiter second;
+    const auto [variable, display] = displaySpelled(spelling);
+    second.setVariable(variable, display);
     startWaiter(second, { "600" });
     QCOMPARE(second.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(second.process.readAllStandardError(),

@@ -8,9 +8,24 @@ servers=()
 programs=()
 cleanup() {
     for server in "${servers[@]}"; do
-        kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+        stop "$server"
     done
     rm -rf "$made"
+}
+
+# stop PID: ends a program of the session, by force where it has not ended ten seconds after
+# being asked: a compositor stuck in its own exit must not hold the session open until the
+# test's time is up.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    local state
+    for _ in $(seq 100); do
+        state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+        [ -z "$state" ] || [ "$state" = Z ] && break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
 }
 trap cleanup EXIT
 
@@ -88,7 +103,8 @@ wait_for_socket() {
 # that name.
 wait_for_client() {
     for _ in $(seq 1200); do
-        PIPEWIRE_RUNTIME_DIR="$made/session" pw-cli ls Client 2>/dev/null | grep -q "application.name = \"$1\"" && return 0
+        # pw-cli waits for an answer as long as PipeWire gives none.
+        PIPEWIRE_RUNTIME_DIR="$made/session" timeout 10 pw-cli ls Client 2>/dev/null | grep -q "application.name = \"$1\"" && return 0
         kill -0 "$(started "$2")" 2>/dev/null || break
         sleep 0.1
     done

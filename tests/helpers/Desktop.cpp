@@ -6,7 +6,9 @@
 #include "SwayDesktop.h"
 #include "X11Desktop.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QtGlobal>
 
 #include <memory>
@@ -32,6 +34,17 @@ Desktop &Desktop::current()
 }
 
 Desktop::~Desktop() = default;
+
+QList<Desktop::Output> Desktop::screensOfQt()
+{
+    const qreal factor = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+    QList<Output> found;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect rect = screen->geometry();
+        found.append({ screen->name(), QRect((QPointF(rect.topLeft()) * factor).toPoint(), (QSizeF(rect.size()) * factor).toSize()) });
+    }
+    return found;
+}
 
 QStringList Desktop::outputNames()
 {

@@ -67,7 +67,8 @@ public:
     virtual QString name() const = 0;
     virtual bool offers(Feature feature) const = 0;
 
-    // The outputs there are, by name.
+    // The outputs there are, by name, in the compositor's own coordinates (whatever scale the
+    // test's own Qt draws at).
     virtual QList<Output> outputs() = 0;
     QStringList outputNames();
     // What the output shows, or a null picture.
@@ -96,4 +97,9 @@ public:
     // Clipboard: its content of that type, empty when it has none or its program has not
     // given it within the bound.
     virtual QByteArray paste(const QString &type, int boundMs = generousMs);
+
+protected:
+    // The outputs as the test's own Qt has them, in the compositor's coordinates: Qt's, which
+    // QT_SCALE_FACTOR divides, multiplied back.
+    static QList<Output> screensOfQt();
 };

@@ -7,12 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScreen>
 #include <QtTest>
 
 #include <xkbcommon/xkbcommon.h>
@@ -28,10 +26,7 @@ bool KWinDesktop::offers(Feature feature) const
 
 QList<Desktop::Output> KWinDesktop::outputs()
 {
-    QList<Output> found;
-    for (const QScreen *screen : QGuiApplication::screens())
-        found.append({ screen->name(), screen->geometry() });
-    return found;
+    return screensOfQt();
 }
 
 // The output's pixels come through a pipe, as KWin writes them: its own image format, rows of

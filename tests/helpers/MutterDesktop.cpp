@@ -99,10 +99,7 @@ quint32 MutterDesktop::nodeOf(const QString &stream)
 
 QList<Desktop::Output> MutterDesktop::outputs()
 {
-    QList<Output> found;
-    for (const QScreen *screen : QGuiApplication::screens())
-        found.append({ screen->name(), screen->geometry() });
-    return found;
+    return screensOfQt();
 }
 
 QImage MutterDesktop::grab(const QString &output)
@@ -110,13 +107,16 @@ QImage MutterDesktop::grab(const QString &output)
     return m_monitors.contains(output) ? pictureOf(nodeOf(m_monitors.value(output))) : QImage();
 }
 
-// The monitors differ in size, and the focused window is a full screen one of the saver's.
+// The monitors differ in size, and the focused window is a full screen one of the saver's: the
+// output whose size it has, in the window's own pixels, a whole number of times (its scale).
 QString MutterDesktop::focusedOutput()
 {
     const QSize focused = recordFocusedWindow().size();
     for (const Output &output : outputs()) {
-        if (output.rect.size() == focused)
-            return output.name;
+        for (int scale = 1; scale <= 3; ++scale) {
+            if (output.rect.size() * scale == focused)
+                return output.name;
+        }
     }
     return QString();
 }

@@ -19,6 +19,28 @@ start pipewire pipewire
 wait_for_socket pipewire-0 pipewire
 start wireplumber wireplumber
 start "$compositor" "$compositor" --headless --wayland --no-x11 --virtual-monitor 640x400 --virtual-monitor 480x320
+if [ "$compositor" = gnome-shell ]; then
+    # gnome-shell 43 starts ibus-daemon through a fork that runs JavaScript before it execs,
+    # which deadlocks now and then where another thread held a lock as it forked; the shell
+    # then waits for it for ever, and no client gets an answer. A fork of the shell that has
+    # not become another program in three seconds is that one: it is ended (there is no
+    # ibus-daemon here to start).
+    shell=$(started gnome-shell)
+    (
+        declare -A seen=()
+        while kill -0 "$shell" 2>/dev/null; do
+            for fork in $(cat /proc/"$shell"/task/*/children 2>/dev/null); do
+                [ "$(readlink "/proc/$fork/exe" 2>/dev/null)" = /usr/bin/gnome-shell ] || continue
+                seen[$fork]=$((${seen[$fork]:-0} + 1))
+                if [ "${seen[$fork]}" -gt 3 ]; then
+                    kill -KILL "$fork" 2>/dev/null && echo "$(basename "$0"): ended gnome-shell's fork $fork, stuck before it ran a program" >&2
+                fi
+            done
+            sleep 1
+        done
+    ) &
+    servers+=($!)
+fi
 wait_for_name org.gnome.Mutter.ScreenCast "$compositor"
 wait_for_name org.gnome.Mutter.RemoteDesktop "$compositor"
 # PipeWire carries a stream once its session manager links it.

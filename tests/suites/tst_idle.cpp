@@ -545,7 +545,11 @@ void tst_Idle::runsForWeeks()
     for (int cycle = 1; cycle <= 100; ++cycle) {
         const qint64 saver = waitForSaver(pid, m_saversSeen);
         QVERIFY2(saver, qPrintable(QStringLiteral("no saver %1").arg(cycle)));
-        QVERIFY(endWithKeys(*m_desktop, saver));
+        // Ended at once, rather than by a key once its windows take the keyboard; a key then,
+        // from which the desktop counts its idle time anew.
+        QVERIFY(::kill(pid_t(saver), SIGTERM) == 0);
+        QVERIFY(waitForEndOf(saver));
+        QVERIFY(m_desktop->type("a"));
         if (cycle == 5) {
             residentAfterFew = memoryKb("VmRSS", process);
             filesAfterFew = openFiles(pid);

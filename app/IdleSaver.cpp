@@ -89,12 +89,20 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     ParentWatch::markChild(environment);
     m_saver.setProcessEnvironment(environment);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
+    connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
     connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || m_failureSaid)
             return;
         m_failureSaid = true;
         StandardError::writeLine(QStringLiteral("Pellorin: the saver cannot be started from %1: %2")
                                      .arg(m_saver.program(), m_saver.errorString()));
+    });
+    connect(&m_saver, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this, [this] {
+        m_ending = false;
+        if (m_showAgain) {
+            m_showAgain = false;
+            show();
+        }
     });
 }
 
@@ -113,13 +121,21 @@ void IdleSaver::start(int idleMilliseconds)
     m_watch->watch(idleMilliseconds);
 }
 
-// The saver ends by its own rules, as it does on Windows: a key, a click, or the pointer moved
-// on and on. The nudge of a mouse on a desk leaves it, though the desktop takes it for the
-// user's return.
 void IdleSaver::show()
 {
     if (m_saver.state() == QProcess::NotRunning)
         m_saver.start(QCoreApplication::applicationFilePath(), m_saverArguments);
+    else
+        m_showAgain = m_ending;
+}
+
+void IdleSaver::end()
+{
+    m_showAgain = false;
+    if (m_saver.state() == QProcess::NotRunning)
+        return;
+    m_ending = true;
+    m_saver.terminate();
 }
 
 std::optional<int> IdleSaver::idleSeconds(const CommandLine &commandLine)

@@ -12,7 +12,7 @@
 class CommandLine;
 
 // Waits for the desktop to be idle, then shows the saver in a process of its own until the
-// saver ends, and waits again. The waiting process has no window and never loads
+// user comes back, and waits again. The waiting process has no window and never loads
 // OpenGL: between savers it costs what an idle Qt program costs.
 class IdleSaver : public QObject
 {
@@ -34,10 +34,14 @@ public:
 
 private:
     void show();
+    void end();
 
     std::unique_ptr<IdleWatch> m_watch;
     QStringList m_saverArguments;
     QProcess m_saver;
+    // The saver was told to end, and the desktop went idle again before it had.
+    bool m_ending = false;
+    bool m_showAgain = false;
     // A saver that cannot be started (its program removed, as a package's removal does) is
     // said once, not at every idle.
     bool m_failureSaid = false;

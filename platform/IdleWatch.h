@@ -17,11 +17,13 @@ public:
     // The watch of this desktop; none where it has no way to tell, and then what it lacks.
     static std::unique_ptr<IdleWatch> ofThisDesktop(QString *lacking);
 
-    // From now on says idle() each time nobody has touched keyboard or mouse for that long.
+    // From now on says idle() each time nobody has touched keyboard or mouse for that long,
+    // and active() the next time somebody does after each.
     virtual void watch(int milliseconds) = 0;
 
 signals:
     void idle();
+    void active();
 
 protected:
     static std::unique_ptr<IdleWatch> ofGnome(QString *lacking);

@@ -52,6 +52,8 @@ private slots:
             if (!m_held)
                 emit idle();
         } else if (watch == m_activeWatch) {
+            if (!m_held)
+                emit active();
             m_held = false;
         }
     }

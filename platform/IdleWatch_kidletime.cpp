@@ -10,8 +10,9 @@
 
 namespace {
 
-// KIdleTime's idle timeouts. On Wayland it asks the compositor (ext-idle-notify, or KDE's
-// org_kde_kwin_idle), on X11 the X server (the SYNC extension's idle counter).
+// KIdleTime's idle timeouts, and its one resume that a caller waits for at a time. On Wayland
+// it asks the compositor (ext-idle-notify, or KDE's org_kde_kwin_idle), on X11 the X server
+// (the SYNC extension's idle counter).
 class KIdleTimeWatch : public IdleWatch
 {
 public:
@@ -19,13 +20,17 @@ public:
     {
         KIdleTime *idleTime = KIdleTime::instance();
         connect(idleTime, QOverload<int, int>::of(&KIdleTime::timeoutReached), this, [this](int timeout, int) {
-            if (timeout == m_timeout)
-                emit idle();
+            if (timeout != m_timeout)
+                return;
+            KIdleTime::instance()->catchNextResumeEvent();
+            emit idle();
         });
+        connect(idleTime, &KIdleTime::resumingFromIdle, this, &IdleWatch::active);
     }
 
     ~KIdleTimeWatch() override
     {
+        KIdleTime::instance()->stopCatchingResumeEvent();
         KIdleTime::instance()->removeAllIdleTimeouts();
         if (DesktopSession::isWayland())
             deleteWaylandPlugin();

@@ -33,7 +33,6 @@ private slots:
     void unreadableValuesSaidOnce();
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
-    void endsByItsOwnRules();
     void oneWaiterPerSession_data();
     void oneWaiterPerSession();
     void saverThatCannotStart();
@@ -160,20 +159,6 @@ static bool waitForEndOf(qint64 pid)
     return QTest::qWaitFor([&] { return !runs(pid); }, generousMs);
 }
 
-// Ends the saver as its user does: with a key, and another while it has not ended (the first
-// may come before its windows take the keyboard).
-static bool endWithKeys(Desktop &desktop, qint64 saver)
-{
-    QElapsedTimer sinceKey;
-    return QTest::qWaitFor([&] {
-        if (!sinceKey.isValid() || sinceKey.elapsed() > 200) {
-            desktop.type("a");
-            sinceKey.start();
-        }
-        return !runs(saver);
-    }, generousMs);
-}
-
 void tst_Idle::initTestCase()
 {
     m_desktop = &Desktop::current();
@@ -251,7 +236,8 @@ void tst_Idle::unreadableValuesSaidOnce()
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
     QCOMPARE(commandOf(first).mid(1), saverMode());
-    QVERIFY(endWithKeys(*m_desktop, first));
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
     const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(second);
     QCOMPARE(commandOf(second).mid(1), saverMode());
@@ -311,27 +297,6 @@ void tst_Idle::inhibitorKeepsItAway()
     const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(saver);
     QVERIFY(startOf(saver) >= released - 0.1);
-}
-
-// The saver that the waiter shows ends by its own rules, as the one Windows shows does: a
-// nudge of the mouse, which the desktop takes for the user's return, leaves it; a key ends it,
-// and the waiter waits on.
-void tst_Idle::endsByItsOwnRules()
-{
-    REQUIRE_WAITER();
-    Waiter waiter;
-    startWaiter(waiter, { "2", "-color", "red" });
-    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
-    QVERIFY(saver);
-    QVERIFY(showsTheSaver(*m_desktop));
-    QVERIFY(m_desktop->movePointer(1, 0));
-    // Nothing comes to wait for: longer than the idle time, in which the desktop has seen the
-    // move and gone idle again.
-    QTest::qWait(3000);
-    QVERIFY2(runs(saver), "a nudge of the mouse ended the saver");
-    QVERIFY(m_desktop->type("a"));
-    QVERIFY(waitForEndOf(saver));
-    QCOMPARE(waiter.process.state(), QProcess::Running);
 }
 
 void tst_Idle::oneWaiterPerSession_data()
@@ -401,7 +366,8 @@ void tst_Idle::saverThatCannotStart()
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
     QVERIFY(QFile::remove(waiter.path()));
-    QVERIFY(endWithKeys(*m_desktop, first));
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
     const QByteArray said = "Pellorin: the saver cannot be started from " + waiter.path().toLocal8Bit() + ": ";
     QByteArray errors;
     QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).startsWith(said); }, generousMs),
@@ -545,11 +511,8 @@ void tst_Idle::runsForWeeks()
     for (int cycle = 1; cycle <= 100; ++cycle) {
         const qint64 saver = waitForSaver(pid, m_saversSeen);
         QVERIFY2(saver, qPrintable(QStringLiteral("no saver %1").arg(cycle)));
-        // Ended at once, rather than by a key once its windows take the keyboard; a key then,
-        // from which the desktop counts its idle time anew.
-        QVERIFY(::kill(pid_t(saver), SIGTERM) == 0);
-        QVERIFY(waitForEndOf(saver));
         QVERIFY(m_desktop->type("a"));
+        QVERIFY(waitForEndOf(saver));
         if (cycle == 5) {
             residentAfterFew = memoryKb("VmRSS", process);
             filesAfterFew = openFiles(pid);

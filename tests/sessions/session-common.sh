@@ -18,14 +18,10 @@ cleanup() {
 # test's time is up.
 stop() {
     kill "$1" 2>/dev/null || return 0
-    local state
-    for _ in $(seq 100); do
-        state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-        [ -z "$state" ] || [ "$state" = Z ] && break
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null
+    (sleep 10 && kill -KILL "$1") >/dev/null 2>&1 &
+    local bound=$!
     wait "$1" 2>/dev/null
+    kill "$bound" 2>/dev/null
 }
 trap cleanup EXIT
 

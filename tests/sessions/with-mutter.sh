@@ -36,6 +36,8 @@ if [ "$compositor" = gnome-shell ]; then
                     kill -KILL "$fork" 2>/dev/null && echo "$(basename "$0"): ended gnome-shell's fork $fork, stuck before it ran a program" >&2
                 fi
             done
+            # Nothing announces a fork that stays stuck: it is known by the time it has been
+            # there, looked at each second.
             sleep 1
         done
     ) &

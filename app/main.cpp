@@ -1,10 +1,8 @@
 #include "CommandLine.h"
-#include "IdleSaver.h"
 #include "QtMain.h"
 #include "QtPreview.h"
 #include "platform/DesktopSession.h"
 #include "platform/LayerShell.h"
-#include "platform/ParentWatch.h"
 #include "platform/QuitOnSignals.h"
 #include "platform/StandardError.h"
 #include "ui/QtSettings.h"
@@ -12,6 +10,11 @@
 
 #include <QApplication>
 #include <QColor>
+
+#ifndef Q_OS_WIN
+#include "IdleSaver.h"
+#include "platform/ParentWatch.h"
+#endif
 
 #include <cstdio>
 
@@ -114,15 +117,24 @@ int main(int argc, char **argv)
     // Which platform Qt takes, and whether its Wayland windows are layer surfaces, is
     // settled before the application exists. Layer surfaces and the desktop's idle time are
     // Wayland's own, never those of its X server.
-    if (!ParentWatch::followParent())
-        return 0;
     const CommandLine early(argumentList(argc, argv));
     const CommandLine::Mode mode = early.mode();
-    if (answered(mode))
+#ifdef Q_OS_WIN
+    // Windows starts its screen saver itself: the idle waiter is for desktops that don't.
+    if (mode == CommandLine::Idle) {
+        StandardError::writeLine(QStringLiteral("Pellorin: Windows starts its screen saver itself, after the wait set in its "
+                                                "screen saver settings"));
+        return 1;
+    }
+#else
+    if (!ParentWatch::followParent())
         return 0;
     // A line that can never run is said as such, display or not.
     if (mode == CommandLine::Idle && !IdleSaver::idleSeconds(early))
         return 1;
+#endif
+    if (answered(mode))
+        return 0;
     if (!DesktopSession::hasDisplay()) {
         StandardError::writeLine(QStringLiteral("Pellorin: there is no display to draw on: run it in a desktop session, "
                                                 "or name one with DISPLAY or WAYLAND_DISPLAY"));
@@ -170,7 +182,9 @@ int main(int argc, char **argv)
     case CommandLine::Layer:
         return runLayer(commandLine, layersOffered);
     case CommandLine::Idle:
+#ifndef Q_OS_WIN
         return IdleSaver::run(commandLine);
+#endif
     case CommandLine::Settings:
     case CommandLine::Usage:
     case CommandLine::Help:

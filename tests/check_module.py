@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the built Windows module as a file: a 64-bit GUI program that needs only system
 DLLs, with its icon group and its version block, whose versions are 0.0.0.0 whatever the
-release (the release's version is the installer's).
+release (the release's version is the installer's), and without the idle waiter, which
+Windows has no use for.
 Usage: check_module.py Pellorin.scr"""
 
 import struct
@@ -84,6 +85,11 @@ def main(path):
             check(strings.get(key) == value, "%s is %r" % (key, strings.get(key)))
         others = {k: v for k, v in strings.items() if k not in expected and v}
         check(not others, "other strings not empty: %s" % others)
+    with open(path, "rb") as module:
+        contents = module.read()
+    for text in ("already waits in this session", "does not say when it is idle"):
+        check(text.encode("utf-16-le") not in contents and text.encode() not in contents,
+              "the idle waiter's text %r is in the module" % text)
     translations = [var.entry for info in pe.FileInfo[0] if info.Key == b"VarFileInfo" for var in info.Var]
     check(translations == [{b"Translation": "0x0409 0x04b0"}], "translation %s" % translations)
 

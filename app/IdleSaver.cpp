@@ -61,9 +61,7 @@ std::optional<int> takeLock(QLockFile &lock)
         return std::nullopt;
     const bool held = lock.error() == QLockFile::LockFailedError && QFileInfo(lockPath()).isFile();
     qint64 waiter = 0;
-    QString host;
-    QString application;
-    if (held && lock.getLockInfo(&waiter, &host, &application)) {
+    if (held && lock.getLockInfo(&waiter, nullptr, nullptr)) {
         StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle already waits in this session (process %1)").arg(waiter));
         return 0;
     }
@@ -90,6 +88,12 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     m_saver.setProcessEnvironment(environment);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
     connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
+    // Said and ended, rather than wait for ever, lock held: the desktop's autostart or the
+    // user may start a waiter again.
+    connect(m_watch.get(), &IdleWatch::lost, this, [](const QString &reason) {
+        StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle ends: %1").arg(reason));
+        QCoreApplication::exit(1);
+    });
     connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || m_failureSaid)
             return;

@@ -24,6 +24,8 @@ public:
 signals:
     void idle();
     void active();
+    // The desktop can no longer say (the bus to it broke), for that reason: it never will.
+    void lost(const QString &reason);
 
 protected:
     static std::unique_ptr<IdleWatch> ofGnome(QString *lacking);

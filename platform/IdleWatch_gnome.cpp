@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 
 namespace {
 
@@ -23,35 +24,46 @@ QDBusMessage ask(const QString &service, const QString &path, const QString &met
 
 // mutter's idle monitor: a watch that fires each time the session has been idle for its time,
 // and one that fires once at the next input. It knows nothing of inhibitors: gnome-session,
-// where it runs, is asked of them.
+// where it runs, is asked of them. A monitor that comes back (the shell restarted, on X11)
+// knows none of the watches of the one before.
 class GnomeIdleWatch : public IdleWatch
 {
     Q_OBJECT
 
 public:
     GnomeIdleWatch()
+        : m_monitor(monitorService, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.connect(monitorService, monitorPath, monitorService, QStringLiteral("WatchFired"), this, SLOT(fired(uint)));
         bus.connect(sessionService, sessionPath, sessionService, QStringLiteral("InhibitorRemoved"), this,
                     SLOT(inhibitorRemoved()));
+        bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                    QStringLiteral("Disconnected"), this, SLOT(disconnected()));
+        // A shell that replaces the one before may take its name over without a gap.
+        connect(&m_monitor, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString &, const QString &, const QString &owner) {
+                    if (!owner.isEmpty())
+                        monitorBack();
+                });
     }
 
     void watch(int milliseconds) override
     {
         m_idleTime = quint64(milliseconds);
-        m_idleWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddIdleWatch"), { m_idleTime })).value();
+        addIdleWatch();
     }
 
 private slots:
     void fired(uint watch)
     {
         if (watch == m_idleWatch) {
-            m_activeWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddUserActiveWatch"))).value();
+            addActiveWatch();
             m_held = inhibited();
             if (!m_held)
                 emit idle();
         } else if (watch == m_activeWatch) {
+            m_activeWatch = 0;
             if (!m_held)
                 emit active();
             m_held = false;
@@ -67,6 +79,26 @@ private slots:
         emit idle();
     }
 
+    void disconnected() { emit lost(QStringLiteral("the session bus, through which GNOME says when it is idle, has gone")); }
+
+private:
+    void monitorBack()
+    {
+        addIdleWatch();
+        if (m_activeWatch)
+            addActiveWatch();
+    }
+
+    void addIdleWatch()
+    {
+        m_idleWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddIdleWatch"), { m_idleTime })).value();
+    }
+
+    void addActiveWatch()
+    {
+        m_activeWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddUserActiveWatch"))).value();
+    }
+
 private:
     static bool inhibited()
     {
@@ -74,8 +106,10 @@ private:
         return inhibited.isValid() && inhibited.value();
     }
 
+    QDBusServiceWatcher m_monitor;
     quint64 m_idleTime = 0;
     uint m_idleWatch = 0;
+    // The watch for the next input, while the session is idle.
     uint m_activeWatch = 0;
     // Idle, but a program keeps the session from being so.
     bool m_held = false;

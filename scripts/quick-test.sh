@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
-ctest --test-dir build --output-on-failure -j $((3 * $(nproc))) -LE "wine|wayland" "$@"
+ctest --test-dir build --output-on-failure -j $((3 * $(nproc))) -LE "wine|desktop" "$@"

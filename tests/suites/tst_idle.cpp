@@ -8,6 +8,8 @@
 
 #include "platform/LayerShell.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -44,11 +46,15 @@ private slots:
     void refusesIdleTimes();
     void runsForWeeks();
     void saverEndsWithItsWaiter();
+    void followsTheShellsRestart();
+    void endsWhenTheBusGoes();
 
 private:
     void startWaiter(ChildProgram &waiter, const QStringList &arguments);
     bool waitsHere() const;
     QStringList saverMode() const;
+    bool isGnome() const;
+    void replaceMutter();
     // Whether a waiter holds the session's lock, which it takes once signals end it well.
     bool isLocked() const { return !QDir(m_runtime.path()).entryList({ "pellorin-idle-*.lock" }).isEmpty(); }
 
@@ -173,7 +179,7 @@ void tst_Idle::cleanup()
 // Debian 12 has KDE's idle library for Qt 5 only; GNOME's monitor is asked through D-Bus.
 bool tst_Idle::waitsHere() const
 {
-    return QT_VERSION_MAJOR == 5 || m_desktop->name() == QLatin1String("mutter");
+    return QT_VERSION_MAJOR == 5 || isGnome();
 }
 
 // As the user's session starts it: nothing tells Qt which platform to take.
@@ -545,6 +551,93 @@ void tst_Idle::saverEndsWithItsWaiter()
     waiter.process.kill();
     QVERIFY(waiter.process.waitForFinished(generousMs));
     QVERIFY2(waitForEndOf(saver), "the saver outlived its waiter");
+}
+
+// GNOME's idle monitor, whose owner a shell that restarts changes.
+static QString monitorOwner()
+{
+    return QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.gnome.Mutter.IdleMonitor"));
+}
+
+bool tst_Idle::isGnome() const
+{
+    return m_desktop->name() == QLatin1String("mutter") || qEnvironmentVariable("PELLORIN_WINDOW_MANAGER") == QLatin1String("mutter");
+}
+
+// As GNOME on X11 restarts its shell (Alt+F2 r, or after a crash): another mutter takes over
+// the screen and the idle monitor's name, and knows no watch of the one before.
+void tst_Idle::replaceMutter()
+{
+    const QString before = monitorOwner();
+    auto *mutter = new QProcess(this);
+    mutter->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mutter->setStandardOutputFile(QProcess::nullDevice());
+    mutter->start("mutter", { "--x11", "--replace" });
+    QVERIFY(mutter->waitForStarted(generousMs));
+    QVERIFY2(QTest::qWaitFor([&] {
+        const QString owner = monitorOwner();
+        return !owner.isEmpty() && owner != before;
+    }, generousMs), "the new mutter took no idle monitor");
+}
+
+// The shell restarts between savers and while one shows: the waiter watches the new monitor.
+void tst_Idle::followsTheShellsRestart()
+{
+    if (qEnvironmentVariable("PELLORIN_WINDOW_MANAGER") != QLatin1String("mutter"))
+        QSKIP("only GNOME on X11 restarts its shell under its clients");
+    Waiter waiter;
+    startWaiter(waiter, { "1", "-color", "red" });
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(first);
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(first));
+
+    replaceMutter();
+    const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(second, "no saver after the shell's restart");
+    QVERIFY(showsTheSaver(*m_desktop));
+    replaceMutter();
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY(waitForEndOf(second));
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver after a restart while one showed");
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+}
+
+// The waiter's connection to GNOME's session bus breaks while the desktop stays (here a
+// relay between the two ends): the waiter says so and ends, its saver and lock with it, and
+// a new waiter can take its place.
+void tst_Idle::endsWhenTheBusGoes()
+{
+    if (!isGnome())
+        QSKIP("only GNOME says through the session bus when it is idle");
+    const QRegularExpressionMatch bus
+        = QRegularExpression("unix:path=([^,;]+)").match(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    QVERIFY(bus.hasMatch());
+    QTemporaryDir folder;
+    const QString relayed = folder.filePath("bus");
+    QProcess relay;
+    // One connection, the waiter's, relayed: the saver's own, if any, find nobody there.
+    relay.start("socat", { "UNIX-LISTEN:" + relayed, "UNIX-CONNECT:" + bus.captured(1) });
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(relayed).exists() || relay.state() == QProcess::NotRunning; }, generousMs));
+
+    Waiter waiter;
+    waiter.setVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + relayed);
+    startWaiter(waiter, { "1" });
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(saver, "no saver through the relayed bus");
+    relay.kill();
+    QVERIFY(relay.waitForFinished(generousMs));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 1"));
+    QCOMPARE(QString::fromLocal8Bit(waiter.process.readAllStandardError()),
+             QStringLiteral("Pellorin: pellorin -idle ends: the session bus, through which GNOME says when it is idle, has gone\n"));
+    QVERIFY(waitForEndOf(saver));
+    QVERIFY(!isLocked());
+
+    Waiter next;
+    startWaiter(next, { "1" });
+    QVERIFY2(waitForSaver(next.process.processId(), m_saversSeen), "a new waiter could not take the place of the one before");
 }
 
 QTEST_MAIN(tst_Idle)

@@ -94,6 +94,20 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
         StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle ends: %1").arg(reason));
         QCoreApplication::exit(1);
     });
+    // A program that starts to play a film or a call while the saver shows ends it; the
+    // saver comes back once the last such program lets go, nobody having come back meanwhile.
+    connect(&m_inhibitors, &IdleInhibitors::inhibited, this, [this] {
+        if (m_saver.state() == QProcess::NotRunning)
+            return;
+        end();
+        m_held = true;
+    });
+    connect(&m_inhibitors, &IdleInhibitors::released, this, [this] {
+        if (!m_held)
+            return;
+        m_held = false;
+        show();
+    });
     connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || m_failureSaid)
             return;
@@ -122,12 +136,15 @@ IdleSaver::~IdleSaver()
 
 void IdleSaver::start(int idleMilliseconds)
 {
+    m_inhibitors.serve();
     m_watch->watch(idleMilliseconds);
 }
 
 void IdleSaver::show()
 {
-    if (m_saver.state() == QProcess::NotRunning)
+    if (m_inhibitors.isInhibited())
+        m_held = true;
+    else if (m_saver.state() == QProcess::NotRunning)
         m_saver.start(QCoreApplication::applicationFilePath(), m_saverArguments);
     else
         m_showAgain = m_ending;
@@ -136,6 +153,7 @@ void IdleSaver::show()
 void IdleSaver::end()
 {
     m_showAgain = false;
+    m_held = false;
     if (m_saver.state() == QProcess::NotRunning)
         return;
     m_ending = true;

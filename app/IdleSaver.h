@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IdleInhibitors.h"
 #include "platform/IdleWatch.h"
 
 #include <QObject>
@@ -37,6 +38,9 @@ private:
     void end();
 
     std::unique_ptr<IdleWatch> m_watch;
+    IdleInhibitors m_inhibitors;
+    // Idle, but a program that asked us not to be keeps the saver away.
+    bool m_held = false;
     QStringList m_saverArguments;
     QProcess m_saver;
     // The saver was told to end, and the desktop went idle again before it had.

@@ -4,8 +4,8 @@
 # session the command sees is a sway nested in a headless one: each of its outputs is a window
 # of the outer sway. Closing that window unplugs the output; hiding it stops the output's
 # frames, as a monitor that powers down does.
-# The command gets the inner session (WAYLAND_DISPLAY, SWAYSOCK), PELLORIN_OUTER_SWAYSOCK and
-# PELLORIN_COMPOSITOR.
+# The command gets the inner session (WAYLAND_DISPLAY, SWAYSOCK, and a session bus of its own:
+# DBUS_SESSION_BUS_ADDRESS), PELLORIN_OUTER_SWAYSOCK and PELLORIN_COMPOSITOR.
 # sway refuses to run as root: run as root, both run as nobody.
 set -u
 source "$(dirname "$0")/session-common.sh"
@@ -47,10 +47,12 @@ cat >"$made/inner.conf" <<'CONF'
 xwayland disable
 for_window [app_id="fillwindow"] floating enable
 CONF
+start_bus session
 start_sway outer headless
 export PELLORIN_OUTER_SWAYSOCK="$ipc"
 start_sway inner wayland "$made/outer/wayland-1"
 export SWAYSOCK="$ipc"
 export WAYLAND_DISPLAY="$made/inner/wayland-1"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$made/session/bus"
 export PELLORIN_COMPOSITOR=sway
 run_client "$@"

@@ -10,6 +10,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDir>
 #include <QRegularExpression>
 #include <QElapsedTimer>
@@ -47,6 +48,7 @@ private slots:
     void runsForWeeks();
     void saverEndsWithItsWaiter();
     void followsTheShellsRestart();
+    void playersAskingTheBusKeepItAway();
     void endsWhenTheBusGoes();
 
 private:
@@ -638,6 +640,51 @@ void tst_Idle::endsWhenTheBusGoes()
     Waiter next;
     startWaiter(next, { "1" });
     QVERIFY2(waitForSaver(next.process.processId(), m_saversSeen), "a new waiter could not take the place of the one before");
+}
+
+static QDBusMessage screenSaverCall(const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.ScreenSaver", "/ScreenSaver",
+                                                       "org.freedesktop.ScreenSaver", method);
+    call.setArguments(arguments);
+    return call;
+}
+
+// Browsers and players ask org.freedesktop.ScreenSaver not to go idle while a film plays or a
+// call lasts. No test desktop has a service of that name, as bare X11 and wlroots sessions
+// have none: the waiter serves it. An inhibition ends when its cookie is handed back or its
+// caller leaves the bus; one that starts while the saver shows ends the saver.
+void tst_Idle::playersAskingTheBusKeepItAway()
+{
+    REQUIRE_WAITER();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QVERIFY2(bus.isConnected(), "the session has a bus");
+    Waiter waiter;
+    startWaiter(waiter, { "2" });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+    QVERIFY2(QTest::qWaitFor([&] {
+        return bus.interface()->servicePid("org.freedesktop.ScreenSaver").value() == uint(waiter.process.processId());
+    }, generousMs), "the waiter serves org.freedesktop.ScreenSaver");
+
+    // As xdg-screensaver and shell scripts ask: gdbus leaves the bus once it has its cookie.
+    QCOMPARE(QProcess::execute("gdbus", { "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
+                                          "/ScreenSaver", "--method", "org.freedesktop.ScreenSaver.Inhibit", "gdbus",
+                                          "a caller that leaves" }),
+             0);
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(first, "an inhibition outlived its caller");
+
+    const QDBusReply<uint> cookie = bus.call(screenSaverCall("Inhibit", { "tst_idle", "a film" }));
+    QVERIFY2(cookie.isValid() && cookie.value() != 0, qPrintable(cookie.error().message()));
+    QVERIFY2(waitForEndOf(first), "the saver stayed over a film that started");
+    // Two idle times with nobody at the keyboard, held by the film alone.
+    QTest::qWait(5000);
+    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a film played");
+    QVERIFY(bus.call(screenSaverCall("UnInhibit", { cookie.value() })).type() == QDBusMessage::ReplyMessage);
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the film ended");
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
 }
 
 QTEST_MAIN(tst_Idle)

@@ -30,4 +30,20 @@ signals:
 protected:
     static std::unique_ptr<IdleWatch> ofGnome(QString *lacking);
     static std::unique_ptr<IdleWatch> ofKIdleTime(QString *lacking);
+
+    // What the desktop itself knows of programs that keep it from going idle (a film, a
+    // talk), asked when it goes idle and whenever they change.
+    virtual bool inhibited() const = 0;
+    // Told by each watch: nobody has touched anything for the time given; somebody has since;
+    // the programs that keep the desktop from going idle have changed.
+    void wentIdle();
+    void cameBack();
+
+protected slots:
+    void inhibitorsChanged();
+
+private:
+    enum class State { Active, Idle, HeldIdle };
+    // HeldIdle: idle, but a program keeps the desktop from being so.
+    State m_state = State::Active;
 };

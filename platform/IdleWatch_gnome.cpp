@@ -36,8 +36,8 @@ public:
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         bus.connect(monitorService, monitorPath, monitorService, QStringLiteral("WatchFired"), this, SLOT(fired(uint)));
-        bus.connect(sessionService, sessionPath, sessionService, QStringLiteral("InhibitorRemoved"), this,
-                    SLOT(inhibitorRemoved()));
+        for (const QString &change : { QStringLiteral("InhibitorAdded"), QStringLiteral("InhibitorRemoved") })
+            bus.connect(sessionService, sessionPath, sessionService, change, this, SLOT(inhibitorsChanged()));
         bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
                     QStringLiteral("Disconnected"), this, SLOT(disconnected()));
         // A shell that replaces the one before may take its name over without a gap.
@@ -59,24 +59,11 @@ private slots:
     {
         if (watch == m_idleWatch) {
             addActiveWatch();
-            m_held = inhibited();
-            if (!m_held)
-                emit idle();
+            wentIdle();
         } else if (watch == m_activeWatch) {
             m_activeWatch = 0;
-            if (!m_held)
-                emit active();
-            m_held = false;
+            cameBack();
         }
-    }
-
-    // An idle session that a program kept from going idle goes so once the program lets go.
-    void inhibitorRemoved()
-    {
-        if (!m_held || inhibited())
-            return;
-        m_held = false;
-        emit idle();
     }
 
     void disconnected() { emit lost(QStringLiteral("the session bus, through which GNOME says when it is idle, has gone")); }
@@ -99,8 +86,7 @@ private:
         m_activeWatch = QDBusReply<uint>(ask(monitorService, monitorPath, QStringLiteral("AddUserActiveWatch"))).value();
     }
 
-private:
-    static bool inhibited()
+    bool inhibited() const override
     {
         const QDBusReply<bool> inhibited = ask(sessionService, sessionPath, QStringLiteral("IsInhibited"), { inhibitsIdle });
         return inhibited.isValid() && inhibited.value();
@@ -111,8 +97,6 @@ private:
     uint m_idleWatch = 0;
     // The watch for the next input, while the session is idle.
     uint m_activeWatch = 0;
-    // Idle, but a program keeps the session from being so.
-    bool m_held = false;
 };
 
 }

@@ -5,14 +5,30 @@
 #include <KIdleTime>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QPluginLoader>
 
 namespace {
 
+const QString agentService = QStringLiteral("org.kde.Solid.PowerManagement.PolicyAgent");
+const QString agentPath = QStringLiteral("/org/kde/Solid/PowerManagement/PolicyAgent");
+// What the policy agent calls keeping the session from being left (InterruptSession) and the
+// screen from changing (ChangeScreenSettings): what KDE Plasma's own locker asks of it.
+constexpr uint inhibitsIdle = 1 | 4;
+
+bool hasSessionBus()
+{
+    // A session that names no bus has none: asked for it, D-Bus would start one.
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && QDBusConnection::sessionBus().isConnected();
+}
+
 // KIdleTime's idle timeouts, and its one resume that a caller waits for at a time. On Wayland
 // it asks the compositor (ext-idle-notify, or KDE's org_kde_kwin_idle), on X11 the X server
-// (the SYNC extension's idle counter).
+// (the SYNC extension's idle counter). The compositor counts Wayland's idle inhibitors
+// itself; in KDE Plasma, PowerDevil's policy agent holds those of D-Bus.
 class KIdleTimeWatch : public IdleWatch
 {
 public:
@@ -23,9 +39,12 @@ public:
             if (timeout != m_timeout)
                 return;
             KIdleTime::instance()->catchNextResumeEvent();
-            emit idle();
+            wentIdle();
         });
-        connect(idleTime, &KIdleTime::resumingFromIdle, this, &IdleWatch::active);
+        connect(idleTime, &KIdleTime::resumingFromIdle, this, &KIdleTimeWatch::cameBack);
+        if (hasSessionBus())
+            QDBusConnection::sessionBus().connect(agentService, agentPath, agentService, QStringLiteral("InhibitionsChanged"), this,
+                                                  SLOT(inhibitorsChanged()));
     }
 
     ~KIdleTimeWatch() override
@@ -39,6 +58,16 @@ public:
     void watch(int milliseconds) override { m_timeout = KIdleTime::instance()->addIdleTimeout(milliseconds); }
 
 private:
+    bool inhibited() const override
+    {
+        if (!hasSessionBus())
+            return false;
+        QDBusMessage call = QDBusMessage::createMethodCall(agentService, agentPath, agentService, QStringLiteral("HasInhibition"));
+        call.setArguments({ inhibitsIdle });
+        const QDBusReply<bool> inhibited = QDBusConnection::sessionBus().call(call);
+        return inhibited.isValid() && inhibited.value();
+    }
+
     // KIdleTime lives until the process's exit, and so does its plugin, which Qt deletes then:
     // the Wayland one would destroy its objects on a connection that Qt has closed. KIdleTime
     // holds its plugin by a guarded pointer, and lets it go. (The X11 one is deleted at exit

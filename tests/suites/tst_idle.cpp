@@ -49,6 +49,7 @@ private slots:
     void saverEndsWithItsWaiter();
     void followsTheShellsRestart();
     void playersAskingTheBusKeepItAway();
+    void plasmasPolicyAgentKeepsItAway();
     void endsWhenTheBusGoes();
 
 private:
@@ -685,6 +686,46 @@ void tst_Idle::playersAskingTheBusKeepItAway()
     QVERIFY(sendSignal(waiter.process, SIGTERM));
     QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+}
+
+// KDE Plasma holds the inhibitions of D-Bus in PowerDevil's policy agent, which its own
+// locker asks before it locks; a stand-in for the agent (tests/programs/policyagent.cpp)
+// starts with one. Where GNOME runs, gnome-session is asked instead.
+void tst_Idle::plasmasPolicyAgentKeepsItAway()
+{
+    REQUIRE_WAITER();
+    if (isGnome())
+        QSKIP("GNOME keeps its inhibitors in gnome-session");
+    QProcess agent;
+    agent.start(POLICYAGENT_PROGRAM, QStringList());
+    const auto said = [&](const QByteArray &line) {
+        return QTest::qWaitFor([&] { return agent.canReadLine() || agent.state() == QProcess::NotRunning; }, generousMs)
+            && agent.readLine() == line + "\n";
+    };
+    QVERIFY(said("ready"));
+
+    Waiter waiter;
+    startWaiter(waiter, { "2" });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+    // Two idle times with nobody at the keyboard, held by the agent alone.
+    QTest::qWait(5000);
+    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while the agent held an inhibition");
+    agent.write("release\n");
+    QVERIFY(said("done"));
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(first, "no saver once the agent let go");
+
+    agent.write("inhibit\n");
+    QVERIFY(said("done"));
+    QVERIFY2(waitForEndOf(first), "the saver stayed over an inhibition that started");
+    agent.write("release\n");
+    QVERIFY(said("done"));
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the agent let go again");
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
+    agent.closeWriteChannel();
+    QVERIFY(agent.waitForFinished(generousMs));
 }
 
 QTEST_MAIN(tst_Idle)

@@ -5,6 +5,7 @@
 #include "Pixels.h"
 #include "ProcessStat.h"
 #include "ResidentSize.h"
+#include "XTools.h"
 
 #include "platform/LayerShell.h"
 
@@ -50,6 +51,7 @@ private slots:
     void followsTheShellsRestart();
     void playersAskingTheBusKeepItAway();
     void plasmasPolicyAgentKeepsItAway();
+    void showsNoWindowOfItsOwn();
     void endsWhenTheBusGoes();
 
 private:
@@ -60,12 +62,24 @@ private:
     void replaceMutter();
     // Whether a waiter holds the session's lock, which it takes once signals end it well.
     bool isLocked() const { return !QDir(m_runtime.path()).entryList({ "pellorin-idle-*.lock" }).isEmpty(); }
+    // Whether this waiter does: its lock file names its process first.
+    bool isLockedBy(const QProcess &waiter) const;
 
     Desktop *m_desktop = nullptr;
     // The user's runtime folder, which holds the lock of the session's waiter.
     QTemporaryDir m_runtime;
     QList<qint64> m_saversSeen;
 };
+
+bool tst_Idle::isLockedBy(const QProcess &waiter) const
+{
+    const QDir runtime(m_runtime.path());
+    const QStringList locks = runtime.entryList({ "pellorin-idle-*.lock" });
+    return std::any_of(locks.begin(), locks.end(), [&](const QString &name) {
+        QFile lock(runtime.filePath(name));
+        return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed().toLongLong() == waiter.processId();
+    });
+}
 
 // A process that has not ended; one that has ended but has not been waited for is gone too.
 static bool runs(qint64 pid)
@@ -351,7 +365,7 @@ void tst_Idle::oneWaiterPerSession()
         QVERIFY(said.contains("KIdleTime"));
         return;
     }
-    QVERIFY(QTest::qWaitFor([&] { return isLocked(); }, generousMs));
+    QVERIFY(QTest::qWaitFor([&] { return isLockedBy(first.process); }, generousMs));
     Waiter second;
     const auto [variable, display] = displaySpelled(spelling);
     second.setVariable(variable, display);
@@ -467,7 +481,7 @@ void tst_Idle::endsQuietlyOnSignals()
     if (showing)
         QVERIFY((saver = waitForSaver(waiter.process.processId(), m_saversSeen)));
     else
-        QVERIFY(QTest::qWaitFor([&] { return isLocked(); }, generousMs));
+        QVERIFY(QTest::qWaitFor([&] { return isLockedBy(waiter.process); }, generousMs));
     QVERIFY(sendSignal(waiter.process, signal));
     QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
     QVERIFY(!saver || !runs(saver));
@@ -726,6 +740,22 @@ void tst_Idle::plasmasPolicyAgentKeepsItAway()
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
     agent.closeWriteChannel();
     QVERIFY(agent.waitForFinished(generousMs));
+}
+
+// The waiter has no window, while it waits nor while its saver shows; on X11 each window
+// names its process.
+void tst_Idle::showsNoWindowOfItsOwn()
+{
+    REQUIRE_WAITER();
+    if (!qEnvironmentVariableIsEmpty("PELLORIN_COMPOSITOR") || !qEnvironmentVariableIsEmpty("PELLORIN_WINDOW_MANAGER"))
+        QSKIP("windows are told from their processes on X11 without a window manager's frames");
+    const XTools x;
+    Waiter waiter;
+    startWaiter(waiter, { "1" });
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    QVERIFY2(QTest::qWaitFor([&] { return !x.windowsOf(saver).isEmpty(); }, generousMs), "the saver's windows are not seen");
+    QCOMPARE(x.windowsOf(waiter.process.processId()), QList<quint32>());
 }
 
 QTEST_MAIN(tst_Idle)

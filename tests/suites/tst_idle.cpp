@@ -51,6 +51,7 @@ private slots:
     void followsTheShellsRestart();
     void playersAskingTheBusKeepItAway();
     void plasmasPolicyAgentKeepsItAway();
+    void playingFilmKeepsItAway();
     void showsNoWindowOfItsOwn();
     void endsWhenTheBusGoes();
 
@@ -740,6 +741,38 @@ void tst_Idle::plasmasPolicyAgentKeepsItAway()
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
     agent.closeWriteChannel();
     QVERIFY(agent.waitForFinished(generousMs));
+}
+
+// A film that mpv plays, a picture that it makes itself: on X11 mpv resets the server's idle
+// time every ten seconds, on Wayland it holds an idle inhibitor while its window shows.
+void tst_Idle::playingFilmKeepsItAway()
+{
+    REQUIRE_WAITER();
+    const bool wayland = !qEnvironmentVariableIsEmpty("PELLORIN_COMPOSITOR");
+    if (wayland && !m_desktop->offers(Desktop::IdleInhibitors))
+        QSKIP(qPrintable(m_desktop->name() + QStringLiteral(" does not offer idle inhibitors")));
+    const int idleSeconds = wayland ? 2 : 12;
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    mpv.start("mpv", { "--no-config", "--msg-level=statusline=no", wayland ? "--vo=wlshm" : "--vo=x11", "--ao=null",
+                       "av://lavfi:testsrc=size=160x120:rate=10" });
+    QVERIFY2(QTest::qWaitFor([&] {
+        while (mpv.canReadLine()) {
+            if (mpv.readLine().startsWith("VO:"))
+                return true;
+        }
+        return mpv.state() == QProcess::NotRunning;
+    }, generousMs) && mpv.state() == QProcess::Running, "mpv shows no film");
+
+    Waiter waiter;
+    startWaiter(waiter, { QString::number(idleSeconds) });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+    // Twice the idle time with nobody at the keyboard, held by the film alone.
+    QTest::qWait(2 * idleSeconds * 1000 + 1000);
+    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a film played");
+    mpv.kill();
+    QVERIFY(mpv.waitForFinished(generousMs));
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the film ended");
 }
 
 // The waiter has no window, while it waits nor while its saver shows; on X11 each window

@@ -85,6 +85,10 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     m_saver.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ParentWatch::markChild(environment);
+    // The saver draws where the waiter watches: through Wayland, in a session that also runs
+    // an X server for older programs.
+    if (DesktopSession::isWayland())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     m_saver.setProcessEnvironment(environment);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
     connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);

@@ -135,7 +135,12 @@ run_client() {
     export XDG_RUNTIME_DIR="$made/runtime"
     # Settings a user of this machine saved are not the tests' business.
     export XDG_CONFIG_HOME="$made/config"
-    unset DISPLAY
+    # A session with Xwayland names its display in session_display.
+    if [ -n "${session_display:-}" ]; then
+        export DISPLAY=$session_display
+    else
+        unset DISPLAY
+    fi
     "$@"
     local status=$?
     if [ "$status" != 0 ]; then

@@ -2,15 +2,23 @@
 # Runs a command in a GNOME Wayland session of its own, without X: mutter headless with two
 # virtual monitors, drawing in software, on a session bus of its own, with PipeWire for the
 # pictures of its monitors. With --shell the compositor is gnome-shell, which also wants a
-# system bus (a stand-in of its own here) and starts in its Overview.
+# system bus (a stand-in of its own here) and starts in its Overview. With --xwayland it also
+# serves X11's programs through Xwayland, as GNOME's own sessions do, and DISPLAY names it.
 # The command gets the session (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, PIPEWIRE_RUNTIME_DIR)
 # and PELLORIN_COMPOSITOR.
 set -u
 compositor=mutter
-if [ "${1:-}" = --shell ]; then
+x11=--no-x11
+case "${1:-}" in
+--shell)
     compositor=gnome-shell
     shift
-fi
+    ;;
+--xwayland)
+    x11=
+    shift
+    ;;
+esac
 source "$(dirname "$0")/session-common.sh"
 
 start_bus session
@@ -18,7 +26,7 @@ start_bus session
 start pipewire pipewire
 wait_for_socket pipewire-0 pipewire
 start wireplumber wireplumber
-start "$compositor" "$compositor" --headless --wayland --no-x11 --virtual-monitor 640x400 --virtual-monitor 480x320
+start "$compositor" "$compositor" --headless --wayland $x11 --virtual-monitor 640x400 --virtual-monitor 480x320
 if [ "$compositor" = gnome-shell ]; then
     # gnome-shell 43 starts ibus-daemon through a fork that runs JavaScript before it execs,
     # which deadlocks now and then where another thread held a lock as it forked; the shell
@@ -48,5 +56,14 @@ wait_for_name org.gnome.Mutter.RemoteDesktop "$compositor"
 # PipeWire carries a stream once its session manager links it.
 wait_for_client WirePlumber wireplumber
 
+if [ -z "$x11" ]; then
+    # Xwayland starts at a program's first connection, on the display that mutter names.
+    session_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$made/$compositor.log")
+    if [ -z "$session_display" ]; then
+        echo "$(basename "$0"): $compositor named no X11 display:" >&2
+        cat "$made/$compositor.log" >&2
+        exit 1
+    fi
+fi
 export PELLORIN_COMPOSITOR=$compositor
 run_command "$@"

@@ -154,6 +154,18 @@ static bool isDark(QRgb pixel)
     return qGray(pixel) < 40;
 }
 
+// Which of Qt's platform plugins for Wayland and X11 a process has loaded.
+static QString qtPlatformPluginOf(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray mapped = maps.readAll();
+    if (mapped.contains("/libqxcb.so"))
+        return QStringLiteral("libqxcb");
+    return mapped.contains("/libqwayland") ? QStringLiteral("libqwayland") : QString();
+}
+
 // Red sticks on black on each output there is.
 static bool showsTheSaver(Desktop &desktop)
 {
@@ -235,6 +247,10 @@ void tst_Idle::showsTheSaverWhenIdle()
     const QStringList coloured{ "-count", "30", "-color", "red" };
     QCOMPARE(commandOf(first).mid(1), saverMode() + coloured);
     QVERIFY(showsTheSaver(*m_desktop));
+    // Through Wayland, as the waiter watches, where the session also runs Xwayland. (The
+    // sanitizers' runs load every plugin beforehand, which then tells nothing.)
+    if (!qEnvironmentVariableIsEmpty("PELLORIN_COMPOSITOR") && !qEnvironmentVariable("LD_PRELOAD").contains("libqxcb"))
+        QCOMPARE(qtPlatformPluginOf(first), QStringLiteral("libqwayland"));
 
     QVERIFY(m_desktop->type("a"));
     QVERIFY(waitForEndOf(first));

@@ -2,8 +2,10 @@
 # Runs a command in a GNOME Wayland session of its own, without X: mutter headless with two
 # virtual monitors, drawing in software, on a session bus of its own, with PipeWire for the
 # pictures of its monitors. With --shell the compositor is gnome-shell, which also wants a
-# system bus (a stand-in of its own here) and starts in its Overview. With --xwayland it also
-# serves X11's programs through Xwayland, as GNOME's own sessions do, and DISPLAY names it.
+# system bus (a stand-in of its own here) and starts in its Overview. With --gnome-session it
+# runs as GNOME's own sessions do: it serves X11's programs through Xwayland, which DISPLAY
+# names, under gnome-session (with no components of its own), which holds the inhibitors of
+# the session's programs.
 # The command gets the session (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS, PIPEWIRE_RUNTIME_DIR)
 # and PELLORIN_COMPOSITOR.
 set -u
@@ -14,7 +16,7 @@ case "${1:-}" in
     compositor=gnome-shell
     shift
     ;;
---xwayland)
+--gnome-session)
     x11=
     shift
     ;;
@@ -22,7 +24,7 @@ esac
 source "$(dirname "$0")/session-common.sh"
 
 start_bus session
-[ "$compositor" = gnome-shell ] && start_bus system
+[ "$compositor" = gnome-shell ] || [ -z "$x11" ] && start_bus system
 start pipewire pipewire
 wait_for_socket pipewire-0 pipewire
 start wireplumber wireplumber
@@ -57,6 +59,11 @@ wait_for_name org.gnome.Mutter.RemoteDesktop "$compositor"
 wait_for_client WirePlumber wireplumber
 
 if [ -z "$x11" ]; then
+    mkdir -p "$made/data/gnome-session/sessions" "$made/autostart"
+    printf '[GNOME Session]\nName=Pellorin tests\nRequiredComponents=\n' >"$made/data/gnome-session/sessions/pellorin-tests.session"
+    start gnome-session env XDG_DATA_DIRS="$made/data:/usr/share" /usr/libexec/gnome-session-binary --builtin \
+        --session=pellorin-tests --autostart="$made/autostart" --disable-acceleration-check
+    wait_for_name org.gnome.SessionManager gnome-session
     # Xwayland starts at a program's first connection, on the display that mutter names.
     session_display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$made/$compositor.log")
     if [ -z "$session_display" ]; then

@@ -51,6 +51,7 @@ private slots:
     void followsTheShellsRestart();
     void playersAskingTheBusKeepItAway();
     void plasmasPolicyAgentKeepsItAway();
+    void gnomeSessionInhibitorsKeepItAway();
     void playingFilmKeepsItAway();
     void showsNoWindowOfItsOwn();
     void endsWhenTheBusGoes();
@@ -757,6 +758,48 @@ void tst_Idle::plasmasPolicyAgentKeepsItAway()
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
     agent.closeWriteChannel();
     QVERIFY(agent.waitForFinished(generousMs));
+}
+
+// GNOME's programs ask gnome-session not to go idle, as gnome-session-inhibit does for the
+// command it runs; the inhibition ends with it.
+void tst_Idle::gnomeSessionInhibitorsKeepItAway()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.interface()->isServiceRegistered("org.gnome.SessionManager"))
+        QSKIP("this session runs no gnome-session");
+    const auto inhibited = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                                                           "org.gnome.SessionManager", "IsInhibited");
+        call.setArguments({ 8u });
+        const QDBusReply<bool> reply = bus.call(call);
+        return reply.isValid() && reply.value();
+    };
+    const auto inhibit = [&](QProcess &inhibitor) {
+        inhibitor.start("gnome-session-inhibit", { "--inhibit", "idle", "--reason", "a film", "sleep", "infinity" });
+        return QTest::qWaitFor(inhibited, generousMs);
+    };
+    QProcess inhibitor;
+    QVERIFY2(inhibit(inhibitor), "gnome-session holds no inhibitor");
+
+    Waiter waiter;
+    startWaiter(waiter, { "2" });
+    QVERIFY(waiter.process.waitForStarted(generousMs));
+    // Two idle times with nobody at the keyboard, held by the inhibitor alone.
+    QTest::qWait(5000);
+    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while gnome-session held an inhibitor");
+    inhibitor.kill();
+    QVERIFY(inhibitor.waitForFinished(generousMs));
+    const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(first, "no saver once the inhibitor ended");
+
+    QProcess another;
+    QVERIFY(inhibit(another));
+    QVERIFY2(waitForEndOf(first), "the saver stayed over an inhibitor that started");
+    another.kill();
+    QVERIFY(another.waitForFinished(generousMs));
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the second inhibitor ended");
+    QVERIFY(sendSignal(waiter.process, SIGTERM));
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
 }
 
 // A film that mpv plays, a picture that it makes itself: on X11 mpv resets the server's idle

@@ -30,6 +30,15 @@ bool IdleInhibitors::serve()
     if (!names || names->isServiceRegistered(service))
         return false;
     m_callers.setConnection(bus);
+    m_name.setConnection(bus);
+    m_name.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_name.addWatchedService(service);
+    connect(&m_name, &QDBusServiceWatcher::serviceOwnerChanged, this, [this](const QString &, const QString &, const QString &owner) {
+        if (owner == QDBusConnection::sessionBus().baseService() || m_inhibitions.isEmpty())
+            return;
+        m_inhibitions.clear();
+        emit released();
+    });
     // Where callers look for it: the path of the desktops that served it first, and the one
     // named after the interface.
     bus.registerObject(QStringLiteral("/ScreenSaver"), this, QDBusConnection::ExportScriptableSlots);

@@ -41,4 +41,7 @@ private:
     QHash<uint, QString> m_inhibitions;
     uint m_lastCookie = 0;
     QDBusServiceWatcher m_callers;
+    // Whoever holds the name: a service that takes it over hears the callers from then on,
+    // and their cookies would never come back here.
+    QDBusServiceWatcher m_name;
 };

@@ -714,7 +714,24 @@ void tst_Idle::playersAskingTheBusKeepItAway()
     QTest::qWait(5000);
     QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a film played");
     QVERIFY(bus.call(screenSaverCall("UnInhibit", { cookie.value() })).type() == QDBusMessage::ReplyMessage);
-    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the film ended");
+    const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(second, "no saver once the film ended");
+
+    // A desktop's own service that starts later takes the name over, and with it the callers,
+    // whose cookies would never come back to the waiter.
+    QVERIFY(QDBusReply<uint>(bus.call(screenSaverCall("Inhibit", { "tst_idle", "a call" }))).isValid());
+    QVERIFY(waitForEndOf(second));
+    QProcess desktopService;
+    desktopService.start("/usr/bin/python3", { "-c", "from gi.repository import Gio, GLib\n"
+                                                      "Gio.bus_own_name(Gio.BusType.SESSION, 'org.freedesktop.ScreenSaver',\n"
+                                                      "    Gio.BusNameOwnerFlags.REPLACE, None, lambda *_: print('owned', flush=True))\n"
+                                                      "GLib.MainLoop().run()" });
+    QVERIFY(QTest::qWaitFor([&] { return desktopService.canReadLine() || desktopService.state() == QProcess::NotRunning; },
+                            generousMs));
+    QCOMPARE(desktopService.readLine(), QByteArray("owned\n"));
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "an inhibition outlived the waiter's name");
+    desktopService.kill();
+    QVERIFY(desktopService.waitForFinished(generousMs));
     QVERIFY(sendSignal(waiter.process, SIGTERM));
     QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());

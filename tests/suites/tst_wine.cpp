@@ -230,13 +230,16 @@ void tst_Wine::saver()
     QCOMPARE(windows.size(), 2);
     QVERIFY(QTest::qWaitFor([&] { return timers.frameTimers() == windows.size(); }, generousMs));
 
-    // Wine takes a while before the first frames reach the screen.
-    int lit = 0;
-    (void)QTest::qWaitFor([&] {
-        lit = countPixels(m_x.grab(windows.first()), isLit);
-        return lit > 20;
-    }, generousMs);
-    QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
+    // Wine takes a while before the first frames reach the screen, on each screen in its own
+    // time: S copies the focused one's.
+    for (quint32 window : windows) {
+        int lit = 0;
+        (void)QTest::qWaitFor([&] {
+            lit = countPixels(m_x.grab(window), isLit);
+            return lit > 20;
+        }, generousMs);
+        QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
+    }
 
     // The snapshot is opaque in the format that keeps alpha, as it is in the others.
     m_x.key(XTools::keyS);

@@ -213,10 +213,11 @@ bool tst_Idle::waitsHere() const
     return QT_VERSION_MAJOR == 5 || isGnome();
 }
 
-// As the user's session starts it: nothing tells Qt which platform to take.
+// As the user's session starts it: nothing tells Qt which platform to take. The variable is
+// there but empty, as some sessions' environments leave it, which Qt takes for none.
 void tst_Idle::startWaiter(ChildProgram &waiter, const QStringList &arguments)
 {
-    waiter.setVariable("QT_QPA_PLATFORM", QString());
+    waiter.setVariable("QT_QPA_PLATFORM", QStringLiteral(""));
     waiter.setVariable("XDG_RUNTIME_DIR", m_runtime.path());
     waiter.start(QStringList{ "-idle" } + arguments);
 }

@@ -167,6 +167,15 @@ static QString qtPlatformPluginOf(qint64 pid)
     return mapped.contains("/libqwayland") ? QStringLiteral("libqwayland") : QString();
 }
 
+// Lets that many idle times pass with nobody at the keyboard, while a program keeps the
+// desktop from idling; true where the waiter started no saver meanwhile. Time itself is what
+// is shown: no event marks an idle time that a program held.
+static bool staysAway(const QProcess &waiter, int idleSeconds, int idleTimes)
+{
+    QTest::qWait((idleTimes * idleSeconds + 1) * 1000);
+    return saverOf(waiter.processId()) == 0;
+}
+
 // Red sticks on black on each output there is.
 static bool showsTheSaver(Desktop &desktop)
 {
@@ -330,9 +339,7 @@ void tst_Idle::inhibitorKeepsItAway()
     Waiter waiter;
     startWaiter(waiter, { "2" });
     QVERIFY(waiter.process.waitForStarted(generousMs));
-    // Three idle times with nobody at the keyboard, held by the window alone.
-    QTest::qWait(6000);
-    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a window kept the desktop from idling");
+    QVERIFY2(staysAway(waiter.process, 2, 3), "the saver started while a window kept the desktop from idling");
     inhibitor.kill();
     QVERIFY(inhibitor.waitForFinished(generousMs));
     const double released = secondsSinceBoot();
@@ -711,9 +718,7 @@ void tst_Idle::playersAskingTheBusKeepItAway()
     const QDBusReply<uint> cookie = bus.call(screenSaverCall("Inhibit", { "tst_idle", "a film" }));
     QVERIFY2(cookie.isValid() && cookie.value() != 0, qPrintable(cookie.error().message()));
     QVERIFY2(waitForEndOf(first), "the saver stayed over a film that started");
-    // Two idle times with nobody at the keyboard, held by the film alone.
-    QTest::qWait(5000);
-    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a film played");
+    QVERIFY2(staysAway(waiter.process, 2, 2), "the saver started while a film played");
     QVERIFY(bus.call(screenSaverCall("UnInhibit", { cookie.value() })).type() == QDBusMessage::ReplyMessage);
     const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY2(second, "no saver once the film ended");
@@ -757,9 +762,7 @@ void tst_Idle::plasmasPolicyAgentKeepsItAway()
     Waiter waiter;
     startWaiter(waiter, { "2" });
     QVERIFY(waiter.process.waitForStarted(generousMs));
-    // Two idle times with nobody at the keyboard, held by the agent alone.
-    QTest::qWait(5000);
-    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while the agent held an inhibition");
+    QVERIFY2(staysAway(waiter.process, 2, 2), "the saver started while the agent held an inhibition");
     agent.write("release\n");
     QVERIFY(said("done"));
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
@@ -802,9 +805,7 @@ void tst_Idle::gnomeSessionInhibitorsKeepItAway()
     Waiter waiter;
     startWaiter(waiter, { "2" });
     QVERIFY(waiter.process.waitForStarted(generousMs));
-    // Two idle times with nobody at the keyboard, held by the inhibitor alone.
-    QTest::qWait(5000);
-    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while gnome-session held an inhibitor");
+    QVERIFY2(staysAway(waiter.process, 2, 2), "the saver started while gnome-session held an inhibitor");
     inhibitor.kill();
     QVERIFY(inhibitor.waitForFinished(generousMs));
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
@@ -844,9 +845,7 @@ void tst_Idle::playingFilmKeepsItAway()
     Waiter waiter;
     startWaiter(waiter, { QString::number(idleSeconds) });
     QVERIFY(waiter.process.waitForStarted(generousMs));
-    // Twice the idle time with nobody at the keyboard, held by the film alone.
-    QTest::qWait(2 * idleSeconds * 1000 + 1000);
-    QVERIFY2(saverOf(waiter.process.processId()) == 0, "the saver started while a film played");
+    QVERIFY2(staysAway(waiter.process, idleSeconds, 2), "the saver started while a film played");
     mpv.kill();
     QVERIFY(mpv.waitForFinished(generousMs));
     QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver once the film ended");

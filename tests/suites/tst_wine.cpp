@@ -231,20 +231,15 @@ void tst_Wine::saver()
     QVERIFY(QTest::qWaitFor([&] { return timers.frameTimers() == windows.size(); }, generousMs));
 
     // Wine takes a while before the first frames reach the screen, on each screen in its own
-    // time: S copies the focused one's.
-    for (quint32 window : windows) {
-        int lit = 0;
-        (void)QTest::qWaitFor([&] {
-            lit = countPixels(m_x.grab(window), isLit);
-            return lit > 20;
-        }, generousMs);
-        QVERIFY2(lit > 20, qPrintable(QString("lit pixels: %1").arg(lit)));
-    }
-
+    // time, and until then a screen shows the reader's window, which the saver covers later:
+    // S, which copies the focused screen's picture, is pressed until the picture shows sticks.
     // The snapshot is opaque in the format that keeps alpha, as it is in the others.
-    m_x.key(XTools::keyS);
     QStringList picture;
-    (void)QTest::qWaitFor([&] { return (picture = ask(reader, "clipboard").split(' ')).size() == 4; }, generousMs);
+    (void)QTest::qWaitFor([&] {
+        m_x.key(XTools::keyS);
+        picture = ask(reader, "clipboard").split(' ');
+        return picture.size() == 4 && picture.at(2).toInt() > 20;
+    }, generousMs);
     QCOMPARE(picture.size(), 4);
     QVERIFY2(picture.at(2).toInt() > 20 && picture.at(3) == "0", qPrintable(picture.join(' ')));
     reader.write("destroy\n");

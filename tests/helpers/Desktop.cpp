@@ -74,6 +74,11 @@ bool Desktop::setFrames(const QString &, bool)
     return false;
 }
 
+bool Desktop::setScale(const QString &, qreal)
+{
+    return false;
+}
+
 QList<Desktop::Window> Desktop::windowsOf(qint64)
 {
     return {};

@@ -44,6 +44,8 @@ public:
         OutputModes,
         // Outputs that a test makes ask for no frames, as a monitor that powers down.
         OutputsPowerDown,
+        // Outputs whose scale a test sets, integer or fractional.
+        OutputScales,
         // A clipboard that a program without a window reads (wl-paste).
         Clipboard,
         // The windows of a process, where they lie and whether they have the focus.
@@ -90,6 +92,9 @@ public:
     virtual bool setMode(const QString &output, QSize size);
     // OutputsPowerDown.
     virtual bool setFrames(const QString &output, bool on);
+    // OutputScales: the output shows its device pixels at that scale, and its rectangle
+    // shrinks by it.
+    virtual bool setScale(const QString &output, qreal scale);
     // WindowList: the windows of a process.
     virtual QList<Window> windowsOf(qint64 pid);
     // WindowRecording: the focused window alone, with its alpha, or a null picture.

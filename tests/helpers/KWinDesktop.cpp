@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QtTest>
 
@@ -21,7 +22,8 @@
 
 bool KWinDesktop::offers(Feature feature) const
 {
-    return feature == LayerSurfaces || feature == OutputsComeAndGo || feature == Clipboard || feature == IdleInhibitors;
+    return feature == LayerSurfaces || feature == OutputsComeAndGo || feature == OutputScales || feature == Clipboard
+        || feature == IdleInhibitors;
 }
 
 QList<Desktop::Output> KWinDesktop::outputs()
@@ -122,6 +124,31 @@ QString KWinDesktop::addOutput(QSize)
         }
     }
     return QString();
+}
+
+// As Plasma's display settings do it: the outputs are laid out again side by side, each as wide
+// as its mode at its scale.
+bool KWinDesktop::setScale(const QString &output, qreal scale)
+{
+    screenDoctor({ QStringLiteral("output.%1.scale.%2").arg(output).arg(scale) });
+    QStringList layout;
+    QMap<QString, QSize> sizes;
+    int x = 0;
+    for (const QJsonValue &value : QJsonDocument::fromJson(screenDoctor({ "-j" })).object().value("outputs").toArray()) {
+        const QJsonObject each = value.toObject();
+        if (!each.value("enabled").toBool())
+            continue;
+        const QString name = each.value("name").toString();
+        const QSizeF size(each.value("size").toObject().value("width").toDouble(), each.value("size").toObject().value("height").toDouble());
+        sizes.insert(name, (size / each.value("scale").toDouble()).toSize());
+        layout << QStringLiteral("output.%1.position.%2,0").arg(name).arg(x);
+        x += sizes.value(name).width();
+    }
+    screenDoctor(layout);
+    return QTest::qWaitFor([&] {
+        const QList<Output> all = outputs();
+        return !sizes.isEmpty() && std::all_of(all.begin(), all.end(), [&](const Output &o) { return o.rect.size() == sizes.value(o.name); });
+    }, generousMs);
 }
 
 bool KWinDesktop::unplug(const QString &output)

@@ -5,8 +5,8 @@
 
 // KDE's compositor on its virtual backend (tests/sessions/with-kwin.sh): keys and the pointer through
 // its fake input, pictures of its outputs through its ScreenShot2 interface, outputs switched
-// off and on as Plasma's display settings do it (kscreen-doctor). Its outputs keep the size
-// they started with.
+// off and on and scaled as Plasma's display settings do it (kscreen-doctor). Its outputs keep
+// the size they started with.
 class KWinDesktop : public Desktop
 {
 public:
@@ -24,6 +24,7 @@ public:
 
     QString addOutput(QSize size) override;
     bool unplug(const QString &output) override;
+    bool setScale(const QString &output, qreal scale) override;
 
 private:
     VirtualInput m_input;

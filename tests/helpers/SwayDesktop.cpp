@@ -80,6 +80,11 @@ bool SwayDesktop::setFrames(const QString &output, bool on)
     return SwayTools::setFrames(output, on);
 }
 
+bool SwayDesktop::setScale(const QString &output, qreal scale)
+{
+    return SwayTools::setScale(output, scale);
+}
+
 // A window's own pixels lie inside sway's border and title.
 QList<Desktop::Window> SwayDesktop::windowsOf(qint64 pid)
 {

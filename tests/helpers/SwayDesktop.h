@@ -25,6 +25,7 @@ public:
     bool unplug(const QString &output) override;
     bool setMode(const QString &output, QSize size) override;
     bool setFrames(const QString &output, bool on) override;
+    bool setScale(const QString &output, qreal scale) override;
     QList<Window> windowsOf(qint64 pid) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "Generous.h"
 #include "Desktop.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,13 +98,39 @@ public:
 
     // An output of the nested session changes its mode as its window in the outer one is
     // resized.
+    // A nested sway that has just drawn a frame at one size may miss the outer one's request
+    // for the next (the window stays as it was): the request is made again while the output
+    // keeps the size it had.
     static bool setMode(const QString &output, QSize size)
     {
-        if (!command(QString("[title=\"wlroots - %1\"] resize set %2 %3").arg(output).arg(size.width()).arg(size.height()), true))
+        const QString resize = QString("[title=\"wlroots - %1\"] resize set %2 %3").arg(output).arg(size.width()).arg(size.height());
+        const auto currentSize = [&] {
+            const QList<Output> all = outputs();
+            const auto found = std::find_if(all.begin(), all.end(), [&](const Output &o) { return o.name == output; });
+            return found == all.end() ? QSize() : found->rect.size();
+        };
+        const QSize before = currentSize();
+        if (!command(resize, true))
+            return false;
+        QElapsedTimer asked;
+        asked.start();
+        return QTest::qWaitFor([&] {
+            const QSize now = currentSize();
+            if (now == before && asked.elapsed() > 2000 && command(resize, true))
+                asked.restart();
+            return now == size;
+        }, generousMs);
+    }
+
+    static bool setScale(const QString &output, qreal scale)
+    {
+        if (!command(QString("output %1 scale %2").arg(output).arg(scale)))
             return false;
         return QTest::qWaitFor([&] {
-            const QList<Output> all = outputs();
-            return std::any_of(all.begin(), all.end(), [&](const Output &o) { return o.name == output && o.rect.size() == size; });
+            const QJsonArray all = QJsonDocument::fromJson(run("swaymsg", { "-r", "-t", "get_outputs" })).array();
+            return std::any_of(all.begin(), all.end(), [&](const QJsonValue &o) {
+                return o.toObject().value("name").toString() == output && qFuzzyCompare(o.toObject().value("scale").toDouble(), scale);
+            });
         }, generousMs);
     }
 

@@ -47,6 +47,7 @@ QtStick::QtStick(QWidget *parent)
     m_random = std::make_unique<QRandomGenerator>(seed);
 
     loadSettings();
+    connect(this, &QOpenGLWidget::resized, this, [this] { m_framebufferRatio = devicePixelRatioF(); });
 }
 
 QtStick::~QtStick() = default;
@@ -216,8 +217,23 @@ void QtStick::timerEvent(QTimerEvent *event)
         QOpenGLWidget::timerEvent(event);
     else if (m_raster)
         m_raster->frame();
-    else
+    else {
+        followScale();
         update();
+    }
+}
+
+// Qt makes the framebuffer anew when the window goes to a screen of another scale. On Wayland
+// the compositor may show a window on an output of another scale than that of the screen Qt
+// made it on, the window's scale follows, yet Qt sees no change of screen: the framebuffer
+// keeps the other scale's size, and the scene would fill only a part of it. Qt is told of
+// the change as of a change of screen, and makes the framebuffer anew.
+void QtStick::followScale()
+{
+    if (m_framebufferRatio == 0 || qFuzzyCompare(devicePixelRatioF(), m_framebufferRatio))
+        return;
+    QEvent screenChanged(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(this, &screenChanged);
 }
 
 QtStick::Renderer QtStick::renderer()

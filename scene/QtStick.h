@@ -106,6 +106,7 @@ private:
     void setProjection();
     bool drawsFrames() const;
     void updateFrameTimer();
+    void followScale();
 
     QString m_iniPath;
     int m_count = 50;
@@ -115,6 +116,8 @@ private:
     QBasicTimer m_frameTimer;
     bool m_animating = true;
     bool m_exposed = true;
+    // The device pixel ratio that Qt made the framebuffer for.
+    qreal m_framebufferRatio = 0;
     QPointer<QWindow> m_shownIn;
     QVector<QSharedPointer<QvStick>> m_sticks;
     std::unique_ptr<QRandomGenerator> m_random;

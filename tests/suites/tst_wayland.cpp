@@ -35,6 +35,8 @@ private slots:
     void init();
     void followsTheOutputs_data();
     void followsTheOutputs();
+    void coversScaledOutputs_data();
+    void coversScaledOutputs();
     void endsOnThePointer_data();
     void endsOnThePointer();
     void opaque_data();
@@ -169,6 +171,10 @@ void tst_Wayland::init()
 {
     const QStringList outputs = m_desktop->outputNames();
     QVERIFY(!outputs.isEmpty());
+    if (m_desktop->offers(Desktop::OutputScales)) {
+        for (const QString &output : outputs)
+            QVERIFY(m_desktop->setScale(output, 1));
+    }
     if (m_desktop->offers(Desktop::OutputsComeAndGo)) {
         for (const QString &output : outputs.mid(1))
             QVERIFY(m_desktop->unplug(output));
@@ -255,6 +261,102 @@ void tst_Wayland::followsTheOutputs()
         QVERIFY(countPixels(snapshot, isRed) > 0);
     }
 
+    QVERIFY(m_desktop->type("a"));
+    QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
+    QCOMPARE(errorsOf(saver), QString());
+}
+
+void tst_Wayland::coversScaledOutputs_data()
+{
+    QTest::addColumn<QList<qreal>>("scales");
+    QTest::addColumn<QList<qreal>>("then");
+
+    QTest::newRow("one output at 1.5") << QList<qreal>{ 1.5 } << QList<qreal>();
+    QTest::newRow("2 beside 1") << QList<qreal>{ 2, 1 } << QList<qreal>();
+    QTest::newRow("1 beside 2") << QList<qreal>{ 1, 2 } << QList<qreal>();
+    QTest::newRow("1 beside 1, then 2 beside 1") << QList<qreal>{ 1, 1 } << QList<qreal>{ 2, 1 };
+}
+
+// Sets each output's scale, and where the desktop sets modes, its size: as large as a laptop's
+// screen (1280x720) at that scale.
+static bool scaleOutputs(Desktop &desktop, const QStringList &outputs, const QList<qreal> &scales)
+{
+    const QSize laptop(1280, 720);
+    for (int i = 0; i < scales.size(); ++i) {
+        if (desktop.offers(Desktop::OutputModes) && !desktop.setMode(outputs.at(i), laptop * scales.at(i)))
+            return false;
+        if (!desktop.setScale(outputs.at(i), scales.at(i)))
+            return false;
+    }
+    const QList<Desktop::Output> all = desktop.outputs();
+    return std::all_of(all.begin(), all.end(), [&](const Desktop::Output &output) {
+        return output.rect.width() >= laptop.width() && output.rect.height() >= laptop.height();
+    });
+}
+
+// Sticks start at the centre and glide from there over the whole output, each quarter of
+// which shows them in its turn.
+static bool drawsOnEveryQuarter(Desktop &desktop, const QString &output)
+{
+    QSet<int> quarters;
+    const bool everywhere = QTest::qWaitFor([&] {
+        const QImage picture = desktop.grab(output);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QRect rect(quarter % 2 * picture.width() / 2, quarter / 2 * picture.height() / 2, picture.width() / 2,
+                             picture.height() / 2);
+            if (countPixels(picture.copy(rect), isRed) > 0)
+                quarters.insert(quarter);
+        }
+        return quarters.size() == 4;
+    }, generousMs);
+    if (!everywhere)
+        qWarning() << output << "shows sticks in" << quarters.size() << "quarters";
+    return everywhere;
+}
+
+// A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver covers each
+// output whole at its scale, and draws over the whole of it, and goes on doing so when an
+// output's scale changes. The outputs are as large as a laptop's screen, so that no window
+// of a default size could pass for a full-screen one. A white window beneath each shows any
+// pixel the saver leaves.
+void tst_Wayland::coversScaledOutputs()
+{
+    QFETCH(QList<qreal>, scales);
+    QFETCH(QList<qreal>, then);
+    REQUIRE(OutputScales);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    if (qEnvironmentVariable("PELLORIN_RENDERER") == QLatin1String("opengl"))
+        QSKIP("with Qt 6.4 the OpenGL view does not yet cover outputs of different scales whole");
+#endif
+    while (m_desktop->outputNames().size() < scales.size())
+        QVERIFY(!m_desktop->addOutput(QSize(1280, 720)).isEmpty());
+    const QStringList outputs = m_desktop->outputNames();
+    if (!m_desktop->offers(Desktop::OutputModes)) {
+        for (const Desktop::Output &output : m_desktop->outputs()) {
+            if (output.rect.width() < 2560 || output.rect.height() < 1440)
+                QSKIP("the outputs are smaller than a laptop's screen at 200 % (PELLORIN_OUTPUT_SIZE=2880x1620)");
+        }
+    }
+    QVERIFY(scaleOutputs(*m_desktop, outputs, scales));
+
+    const auto beneath = fillEachOutput(*m_desktop);
+    for (const QString &output : outputs) {
+        const QImage white = m_desktop->grab(output);
+        QVERIFY2(countPixels(white, isPureWhite) == white.width() * white.height(), qPrintable(output));
+    }
+    ChildProgram saver;
+    saver.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
+    startOnWayland(saver, { "/s" });
+    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+    for (const QString &output : outputs)
+        QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
+
+    if (!then.isEmpty()) {
+        QVERIFY(scaleOutputs(*m_desktop, outputs, then));
+        QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+        for (const QString &output : outputs)
+            QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
+    }
     QVERIFY(m_desktop->type("a"));
     QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));
     QCOMPARE(errorsOf(saver), QString());

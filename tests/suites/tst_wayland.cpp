@@ -314,9 +314,47 @@ static bool drawsOnEveryQuarter(Desktop &desktop, const QString &output)
     return everywhere;
 }
 
+// How wide the sticks look in the output's pixels: through each red pixel, the shorter of the
+// runs of red pixels across it, one along its row and one along its column, as a line
+// crosses a row or a column; the mean of those. A line one pixel wide gives 1 to 1.4, whatever
+// its slant; one drawn at half the resolution and enlarged, twice that.
+static qreal apparentWidth(const QImage &picture)
+{
+    const auto red = [&](int x, int y) { return picture.rect().contains(x, y) && isRed(picture.pixel(x, y)); };
+    const auto run = [&](int x, int y, int dx, int dy) {
+        int length = 1;
+        for (int i = 1; red(x + i * dx, y + i * dy); ++i)
+            ++length;
+        for (int i = 1; red(x - i * dx, y - i * dy); ++i)
+            ++length;
+        return length;
+    };
+    qint64 sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (red(x, y)) {
+                sum += qMin(run(x, y, 1, 0), run(x, y, 0, 1));
+                ++count;
+            }
+        }
+    return count == 0 ? 0 : qreal(sum) / count;
+}
+
+// Sticks drawn at the output's own resolution, not at a lower one and enlarged.
+static bool drawsSharp(Desktop &desktop, const QString &output)
+{
+    const qreal width = apparentWidth(desktop.grab(output));
+    if (width > 0 && width < 1.5)
+        return true;
+    qWarning() << output << "shows sticks" << width << "pixels wide";
+    return false;
+}
+
 // A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver covers each
-// output whole at its scale, and draws over the whole of it, and goes on doing so when an
-// output's scale changes. The outputs are as large as a laptop's screen, so that no window
+// output whole at its scale, and draws over the whole of it at the output's resolution; when
+// an output's scale changes, it goes on covering it whole. (Qt 5.15 and 6.4 then go on drawing
+// at the old scale, enlarged.) The outputs are as large as a laptop's screen, so that no window
 // of a default size could pass for a full-screen one. A white window beneath each shows any
 // pixel the saver leaves.
 void tst_Wayland::coversScaledOutputs()
@@ -348,8 +386,10 @@ void tst_Wayland::coversScaledOutputs()
     saver.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
     startOnWayland(saver, { "/s" });
     QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
-    for (const QString &output : outputs)
+    for (const QString &output : outputs) {
         QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
+        QVERIFY(drawsSharp(*m_desktop, output));
+    }
 
     if (!then.isEmpty()) {
         QVERIFY(scaleOutputs(*m_desktop, outputs, then));

@@ -229,6 +229,9 @@ void tst_Idle::startWaiter(ChildProgram &waiter, const QStringList &arguments)
     waiter.setVariable("QT_QPA_PLATFORM", QStringLiteral(""));
     waiter.setVariable("XDG_RUNTIME_DIR", m_runtime.path());
     waiter.start(QStringList{ "-idle" } + arguments);
+    // A waiter may take its lock before QProcess has heard that it started, and a test that
+    // saw the lock would find the process still Starting.
+    waiter.process.waitForStarted(generousMs);
 }
 
 // Above everything as a layer surface where the desktop has them, else full screen.

@@ -78,10 +78,45 @@ public:
 private:
     void add(QScreen *screen)
     {
+        connect(screen, &QScreen::geometryChanged, this, [this, screen] { followScale(screen); });
+        make(screen);
+    }
+
+    void make(QScreen *screen)
+    {
         m_windows.append(QSharedPointer<QtMain>::create());
         m_windows.last()->cover(screen);
         if (m_prepare)
             m_prepare(*m_windows.last());
+    }
+
+    QList<QSharedPointer<QtMain>>::iterator covering(QScreen *screen)
+    {
+        return std::find_if(m_windows.begin(), m_windows.end(),
+                            [screen](const auto &window) { return window->coveredScreen() == screen; });
+    }
+
+    // The window goes once the event loop comes round: Qt may be delivering its events.
+    void takeOut(QList<QSharedPointer<QtMain>>::iterator window)
+    {
+        (*window)->face()->hide();
+        m_gone.append(*window);
+        m_windows.erase(window);
+        m_release.start(0);
+    }
+
+    // A screen whose scale changes changes its geometry in Qt's pixels. On Wayland Qt gives a
+    // window the scale its screen has as the window is made, and keeps it: the window would
+    // go on drawing at the old scale, enlarged or shrunk. One made anew takes the new scale.
+    void followScale(QScreen *screen)
+    {
+        const auto window = covering(screen);
+        if (window == m_windows.end() || !(*window)->face()->windowHandle()
+            || qFuzzyCompare((*window)->face()->windowHandle()->devicePixelRatio(), screen->devicePixelRatio()))
+            return;
+        takeOut(window);
+        make(screen);
+        m_windows.last()->showCovering();
     }
 
     // Qt is taking the screen apart as it says so: the window goes once the event loop comes
@@ -90,14 +125,10 @@ private:
     // compositor puts them above what it moved onto their outputs and gives one the focus.
     void remove(QScreen *screen)
     {
-        const auto covering = std::find_if(m_windows.begin(), m_windows.end(),
-                                           [screen](const auto &window) { return window->coveredScreen() == screen; });
-        if (covering == m_windows.end())
+        const auto window = covering(screen);
+        if (window == m_windows.end())
             return;
-        (*covering)->face()->hide();
-        m_gone.append(*covering);
-        m_windows.erase(covering);
-        m_release.start(0);
+        takeOut(window);
         if (m_windows.isEmpty())
             return;
         if (!DesktopSession::canActivateWindows()) {

@@ -352,9 +352,8 @@ static bool drawsSharp(Desktop &desktop, const QString &output)
 }
 
 // A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver covers each
-// output whole at its scale, and draws over the whole of it at the output's resolution; when
-// an output's scale changes, it goes on covering it whole. (Qt 5.15 and 6.4 then go on drawing
-// at the old scale, enlarged.) The outputs are as large as a laptop's screen, so that no window
+// output whole at its scale, and draws over the whole of it at the output's resolution, and
+// goes on doing so when an output's scale changes. The outputs are as large as a laptop's screen, so that no window
 // of a default size could pass for a full-screen one. A white window beneath each shows any
 // pixel the saver leaves.
 void tst_Wayland::coversScaledOutputs()
@@ -394,8 +393,10 @@ void tst_Wayland::coversScaledOutputs()
     if (!then.isEmpty()) {
         QVERIFY(scaleOutputs(*m_desktop, outputs, then));
         QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
-        for (const QString &output : outputs)
+        for (const QString &output : outputs) {
             QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
+            QVERIFY(drawsSharp(*m_desktop, output));
+        }
     }
     QVERIFY(m_desktop->type("a"));
     QCOMPARE(saver.waitForEnd(), QStringLiteral("exit code 0"));

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QSharedPointer>
 #include <QTimer>
@@ -34,25 +33,6 @@ void QtMain::cover(QScreen *screen)
     face()->windowHandle()->setScreen(screen);
     face()->setGeometry(screen->geometry());
     connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { face()->setGeometry(geometry); });
-}
-
-// Qt 6.4's OpenGL view draws its first frame at Qt's default size before the compositor has
-// said how large the full-screen window is to be, and KWin keeps the window at the frame's
-// size: a window shown full screen that is not as large as its screen asks for it once more.
-bool QtMain::eventFilter(QObject *watched, QEvent *event)
-{
-    QWindow *window = face()->windowHandle();
-    if (watched == window && event->type() == QEvent::Expose && !m_askedAgain && window->isExposed()
-        && (window->windowStates() & Qt::WindowFullScreen) && window->size() != window->screen()->size()) {
-        m_askedAgain = true;
-        QMetaObject::invokeMethod(this, [window = QPointer<QWindow>(window)] {
-            if (!window)
-                return;
-            window->setWindowStates(Qt::WindowNoState);
-            window->setWindowStates(Qt::WindowFullScreen);
-        }, Qt::QueuedConnection);
-    }
-    return QtStick::eventFilter(watched, event);
 }
 
 // As QWidget::showFullScreen, but the focus is asked for only where a window may ask.

@@ -30,13 +30,11 @@ public:
     QScreen *coveredScreen() const { return m_screen; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     int m_moves = 0;
-    bool m_askedAgain = false;
     QPointer<QScreen> m_screen;
 };

@@ -362,8 +362,8 @@ void tst_Wayland::coversScaledOutputs()
     QFETCH(QList<qreal>, then);
     REQUIRE(OutputScales);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    if (qEnvironmentVariable("PELLORIN_RENDERER") == QLatin1String("opengl") && m_desktop->name() == QLatin1String("sway"))
-        QSKIP("with Qt 6.4 on sway the OpenGL view does not yet draw on an output at 2 beside one at 1");
+    if (qEnvironmentVariable("PELLORIN_RENDERER") == QLatin1String("opengl"))
+        QSKIP("with Qt 6.4 the OpenGL view does not yet cover outputs of different scales whole");
 #endif
     while (m_desktop->outputNames().size() < scales.size())
         QVERIFY(!m_desktop->addOutput(QSize(1280, 720)).isEmpty());

@@ -90,27 +90,21 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     if (DesktopSession::isWayland())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     m_saver.setProcessEnvironment(environment);
+    // The saver ends by its own rules, as /s does: a key, a click, a long move, not the first
+    // nudge that the desktop hears. A program that starts to play a film or a call while it
+    // shows ends it; it comes back once the last such program lets go, nobody having come
+    // back meanwhile.
+    m_watch->alsoHeldWhile([this] { return m_inhibitors.isInhibited(); });
+    connect(&m_inhibitors, &IdleInhibitors::inhibited, m_watch.get(), &IdleWatch::inhibitorsChanged);
+    connect(&m_inhibitors, &IdleInhibitors::released, m_watch.get(), &IdleWatch::inhibitorsChanged);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
-    connect(m_watch.get(), &IdleWatch::active, this, &IdleSaver::end);
+    connect(m_watch.get(), &IdleWatch::held, this, &IdleSaver::end);
+    connect(m_watch.get(), &IdleWatch::active, this, [this] { m_showAgain = false; });
     // Said and ended, rather than wait for ever, lock held: the desktop's autostart or the
     // user may start a waiter again.
     connect(m_watch.get(), &IdleWatch::lost, this, [](const QString &reason) {
         StandardError::writeLine(QStringLiteral("Pellorin: pellorin -idle ends: %1").arg(reason));
         QCoreApplication::exit(1);
-    });
-    // A program that starts to play a film or a call while the saver shows ends it; the
-    // saver comes back once the last such program lets go, nobody having come back meanwhile.
-    connect(&m_inhibitors, &IdleInhibitors::inhibited, this, [this] {
-        if (m_saver.state() == QProcess::NotRunning)
-            return;
-        end();
-        m_held = true;
-    });
-    connect(&m_inhibitors, &IdleInhibitors::released, this, [this] {
-        if (!m_held)
-            return;
-        m_held = false;
-        show();
     });
     connect(&m_saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || m_failureSaid)
@@ -146,9 +140,7 @@ void IdleSaver::start(int idleMilliseconds)
 
 void IdleSaver::show()
 {
-    if (m_inhibitors.isInhibited())
-        m_held = true;
-    else if (m_saver.state() == QProcess::NotRunning)
+    if (m_saver.state() == QProcess::NotRunning)
         m_saver.start(QCoreApplication::applicationFilePath(), m_saverArguments);
     else
         m_showAgain = m_ending;
@@ -157,7 +149,6 @@ void IdleSaver::show()
 void IdleSaver::end()
 {
     m_showAgain = false;
-    m_held = false;
     if (m_saver.state() == QProcess::NotRunning)
         return;
     m_ending = true;

@@ -12,8 +12,8 @@
 
 class CommandLine;
 
-// Waits for the desktop to be idle, then shows the saver in a process of its own until the
-// user comes back, and waits again. The waiting process has no window and never loads
+// Waits for the desktop to be idle, then shows the saver in a process of its own, which the
+// user's input ends, and waits again. The waiting process has no window and never loads
 // OpenGL: between savers it costs what an idle Qt program costs.
 class IdleSaver : public QObject
 {
@@ -39,8 +39,6 @@ private:
 
     std::unique_ptr<IdleWatch> m_watch;
     IdleInhibitors m_inhibitors;
-    // Idle, but a program that asked us not to be keeps the saver away.
-    bool m_held = false;
     QStringList m_saverArguments;
     QProcess m_saver;
     // The saver was told to end, and the desktop went idle again before it had.

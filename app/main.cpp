@@ -62,7 +62,7 @@ static int runHack(const CommandLine &commandLine)
 }
 
 // Full screen on every screen, as Windows runs it, or as the program's own idle mode does,
-// which ends it with a signal when the desktop sees the user back.
+// until the user's input, or a signal.
 static int runSaver(const CommandLine &commandLine)
 {
     QuitOnSignals quitOnSignals;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // When nobody has touched keyboard or mouse for a while, as the desktop knows it, and when
@@ -20,10 +21,19 @@ public:
     // From now on says idle() each time nobody has touched keyboard or mouse for that long,
     // and active() the next time somebody does after each.
     virtual void watch(int milliseconds) = 0;
+    // Programs that keep the desktop from going idle beyond those it knows of itself; whoever
+    // holds them says when they change, through inhibitorsChanged().
+    void alsoHeldWhile(std::function<bool()> held) { m_alsoHeld = std::move(held); }
+
+public slots:
+    // Asked when the desktop goes idle, and whenever the programs that keep it from being so
+    // change: idle() once the last lets go, held() when one starts while it is idle.
+    void inhibitorsChanged();
 
 signals:
     void idle();
     void active();
+    void held();
     // The desktop can no longer say (the bus to it broke), for that reason: it never will.
     void lost(const QString &reason);
 
@@ -39,10 +49,10 @@ protected:
     void wentIdle();
     void cameBack();
 
-protected slots:
-    void inhibitorsChanged();
-
 private:
+    bool isHeld() const { return (m_alsoHeld && m_alsoHeld()) || inhibited(); }
+
+    std::function<bool()> m_alsoHeld;
     enum class State { Active, Idle, HeldIdle };
     // HeldIdle: idle, but a program keeps the desktop from being so.
     State m_state = State::Active;

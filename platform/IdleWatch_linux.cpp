@@ -1,6 +1,11 @@
 #include "IdleWatch.h"
 
+#include <QLoggingCategory>
+
 #include <utility>
+
+// What the watch hears, for those who want to follow it (QT_LOGGING_RULES="pellorin.idle.debug=true").
+Q_LOGGING_CATEGORY(idleLog, "pellorin.idle", QtWarningMsg)
 
 // GNOME's own monitor first: mutter offers none of Wayland's idle protocols, and GNOME on
 // X11 knows better than X what idle means there (its inhibitors).
@@ -18,7 +23,8 @@ std::unique_ptr<IdleWatch> IdleWatch::ofThisDesktop(QString *lacking)
 
 void IdleWatch::wentIdle()
 {
-    m_state = inhibited() ? State::HeldIdle : State::Idle;
+    m_state = isHeld() ? State::HeldIdle : State::Idle;
+    qCDebug(idleLog) << (m_state == State::Idle ? "idle" : "idle, held");
     if (m_state == State::Idle)
         emit idle();
 }
@@ -26,19 +32,19 @@ void IdleWatch::wentIdle()
 void IdleWatch::cameBack()
 {
     const State was = std::exchange(m_state, State::Active);
+    qCDebug(idleLog) << "active";
     if (was == State::Idle)
         emit active();
 }
 
-// Idle once the last program lets go; a program that starts while the saver shows ends it,
-// as the user would, until it lets go.
 void IdleWatch::inhibitorsChanged()
 {
-    if (m_state == State::Active || (m_state == State::HeldIdle) == inhibited())
+    if (m_state == State::Active || (m_state == State::HeldIdle) == isHeld())
         return;
     m_state = m_state == State::Idle ? State::HeldIdle : State::Idle;
+    qCDebug(idleLog) << (m_state == State::Idle ? "idle, let go" : "held");
     if (m_state == State::Idle)
         emit idle();
     else
-        emit active();
+        emit held();
 }

@@ -34,6 +34,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void showsTheSaverWhenIdle();
+    void smallMoveLeavesIt();
     void unreadableValuesSaidOnce();
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
@@ -205,6 +206,25 @@ static bool waitForEndOf(qint64 pid)
     return QTest::qWaitFor([&] { return !runs(pid); }, generousMs);
 }
 
+// The user's key once the saver shows: one pressed before would go to the window beneath.
+static bool endsAtAKey(Desktop &desktop, qint64 saver)
+{
+    return showsTheSaver(desktop) && desktop.type("a") && waitForEndOf(saver);
+}
+
+// Waits for a waiter started with its watch's log on to say that the watch heard that.
+static bool hears(QProcess &waiter, const QByteArray &word)
+{
+    waiter.setReadChannel(QProcess::StandardError);
+    return QTest::qWaitFor([&] {
+        while (waiter.canReadLine()) {
+            if (waiter.readLine() == "pellorin.idle: " + word + "\n")
+                return true;
+        }
+        return false;
+    }, generousMs);
+}
+
 void tst_Idle::initTestCase()
 {
     m_desktop = &Desktop::current();
@@ -267,7 +287,7 @@ void tst_Idle::showsTheSaverWhenIdle()
         QCOMPARE(qtPlatformPluginOf(first), QStringLiteral("libqwayland"));
 
     QVERIFY(m_desktop->type("a"));
-    QVERIFY(waitForEndOf(first));
+    QVERIFY2(waitForEndOf(first), "a key did not end the saver");
     QCOMPARE(waiter.process.state(), QProcess::Running);
 
     const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
@@ -279,19 +299,43 @@ void tst_Idle::showsTheSaverWhenIdle()
     QCOMPARE(waiter.process.readAllStandardError(), QByteArray());
 }
 
+// One small move of the mouse, which the desktop takes for the user back, leaves the saver
+// as it leaves /s, and the waiter does not end it; a key does, and the waiter waits again.
+void tst_Idle::smallMoveLeavesIt()
+{
+    REQUIRE_WAITER();
+    Waiter waiter;
+    waiter.setVariable("QT_LOGGING_RULES", "pellorin.idle.debug=true");
+    startWaiter(waiter, { "2", "-color", "red" });
+    QVERIFY(hears(waiter.process, "idle"));
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    QVERIFY(showsTheSaver(*m_desktop));
+
+    QVERIFY(m_desktop->movePointer(1, 0));
+    QVERIFY(hears(waiter.process, "active"));
+    // A whole idle time later the saver has long had the move.
+    QVERIFY(hears(waiter.process, "idle"));
+    QVERIFY2(runs(saver), "one small move ended the saver");
+
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY2(waitForEndOf(saver), "a key did not end the saver");
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver at the next idle time");
+}
+
 // A count or a colour that cannot be read is said once, by the waiter; the savers it shows
 // are not given it, and keep their settings' values without a word.
 void tst_Idle::unreadableValuesSaidOnce()
 {
     REQUIRE_WAITER();
     Waiter waiter;
+    waiter.writeSettings("[General]\nColor=#ff0000\nStick=30\n");
     startWaiter(waiter, { "1", "-count", "many", "-color", "nocolour" });
 
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
     QCOMPARE(commandOf(first).mid(1), saverMode());
-    QVERIFY(m_desktop->type("a"));
-    QVERIFY(waitForEndOf(first));
+    QVERIFY(endsAtAKey(*m_desktop, first));
     const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(second);
     QCOMPARE(commandOf(second).mid(1), saverMode());
@@ -414,12 +458,11 @@ void tst_Idle::saverThatCannotStart()
 {
     REQUIRE_WAITER();
     Waiter waiter;
-    startWaiter(waiter, { "1" });
+    startWaiter(waiter, { "1", "-color", "red" });
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
     QVERIFY(QFile::remove(waiter.path()));
-    QVERIFY(m_desktop->type("a"));
-    QVERIFY(waitForEndOf(first));
+    QVERIFY(endsAtAKey(*m_desktop, first));
     const QByteArray said = "Pellorin: the saver cannot be started from " + waiter.path().toLocal8Bit() + ": ";
     QByteArray errors;
     QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).startsWith(said); }, generousMs),
@@ -555,7 +598,7 @@ void tst_Idle::runsForWeeks()
 {
     REQUIRE_WAITER();
     Waiter waiter;
-    startWaiter(waiter, { "1" });
+    startWaiter(waiter, { "1", "-color", "red" });
     const qint64 pid = waiter.process.processId();
     const QString process = QString::number(pid);
     qint64 residentAfterFew = 0;
@@ -563,8 +606,7 @@ void tst_Idle::runsForWeeks()
     for (int cycle = 1; cycle <= 100; ++cycle) {
         const qint64 saver = waitForSaver(pid, m_saversSeen);
         QVERIFY2(saver, qPrintable(QStringLiteral("no saver %1").arg(cycle)));
-        QVERIFY(m_desktop->type("a"));
-        QVERIFY(waitForEndOf(saver));
+        QVERIFY(endsAtAKey(*m_desktop, saver));
         if (cycle == 5) {
             residentAfterFew = memoryKb("VmRSS", process);
             filesAfterFew = openFiles(pid);
@@ -635,8 +677,7 @@ void tst_Idle::followsTheShellsRestart()
     startWaiter(waiter, { "1", "-color", "red" });
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
-    QVERIFY(m_desktop->type("a"));
-    QVERIFY(waitForEndOf(first));
+    QVERIFY(endsAtAKey(*m_desktop, first));
 
     replaceMutter();
     const qint64 second = waitForSaver(waiter.process.processId(), m_saversSeen);

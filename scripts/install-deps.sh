@@ -9,7 +9,7 @@ packages=(
     libgl1-mesa-dri xvfb xauth xscreensaver xscreensaver-data xscreensaver-gl
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils x11-apps netpbm
     qtwayland5 qt6-wayland liblayershellqtinterface-dev layer-shell-qt sway swayidle swaylock grim wtype wl-clipboard libwayland-dev wayland-protocols
-    libkf5idletime-dev libxkbcommon-dev dbus-daemon libglib2.0-bin mutter gnome-shell gnome-session-bin kwin-wayland plasma-wayland-protocols libkf5screen-bin socat mpv
+    libkf5idletime-dev libxkbcommon-dev dbus-daemon libglib2.0-bin mutter gnome-shell gnome-session-bin kwin-wayland plasma-wayland-protocols libkf5screen-bin socat waypipe mpv
     pipewire wireplumber gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64 nsis
     git openssl osslsigncode diffoscope-minimal linux-perf appstream desktop-file-utils

@@ -56,6 +56,7 @@ private slots:
     void playingFilmKeepsItAway();
     void showsNoWindowOfItsOwn();
     void endsWhenTheBusGoes();
+    void endsWhenTheCompositorGoes();
 
 private:
     void startWaiter(ChildProgram &waiter, const QStringList &arguments);
@@ -725,6 +726,79 @@ void tst_Idle::endsWhenTheBusGoes()
     Waiter next;
     startWaiter(next, { "1" });
     QVERIFY2(waitForSaver(next.process.processId(), m_saversSeen), "a new waiter could not take the place of the one before");
+}
+
+// A relay of every connection to the session's Wayland compositor, their files included, in a
+// process group of its own: cut, each of them breaks, as the compositor's end would leave them.
+class WaylandRelay
+{
+public:
+    explicit WaylandRelay(const QString &socket)
+    {
+        const QString between = m_folder.filePath("waypipe");
+        // The socket of a relay cut before.
+        QFile::remove(socket);
+        m_relay.start("setsid", { "sh", "-c",
+                                  "waypipe --no-gpu --socket \"$1\" client & "
+                                  "exec waypipe --no-gpu --socket \"$1\" --display \"$2\" server -- sleep infinity",
+                                  "relay", between, socket });
+        m_relay.waitForStarted(generousMs);
+        m_listens = QTest::qWaitFor([&] { return QFileInfo(socket).exists() || m_relay.state() == QProcess::NotRunning; },
+                                    generousMs)
+            && m_relay.state() == QProcess::Running;
+    }
+    ~WaylandRelay() { cut(); }
+
+    bool listens() const { return m_listens; }
+    void cut()
+    {
+        if (m_relay.processId() > 0)
+            ::kill(-pid_t(m_relay.processId()), SIGKILL);
+        m_relay.waitForFinished(generousMs);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_relay;
+    bool m_listens = false;
+};
+
+// The waiter's compositor goes, as one that crashes does (here its connections are cut): the
+// waiter ends with exit code 1 and the one line that Qt says of it, its saver with it. Its
+// lock names a process that is gone, and the next waiter in the session takes it over.
+void tst_Idle::endsWhenTheCompositorGoes()
+{
+    REQUIRE_WAITER();
+    if (qEnvironmentVariableIsEmpty("PELLORIN_COMPOSITOR"))
+        QSKIP("only a Wayland session's compositor can go while its programs stay");
+    QTemporaryDir folder;
+    const QString socket = folder.filePath("wayland-relayed");
+    auto relay = std::make_unique<WaylandRelay>(socket);
+    QVERIFY(relay->listens());
+
+    Waiter waiter;
+    waiter.setVariable("WAYLAND_DISPLAY", socket);
+    startWaiter(waiter, { "1" });
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY2(saver, waiter.process.readAllStandardError().constData());
+    relay->cut();
+    QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 1"));
+    // The saver, whose output is the waiter's, may say it too, if it is not ended with its
+    // waiter first.
+    const QStringList said = QString::fromLocal8Bit(waiter.process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(!said.isEmpty() && said.count("The Wayland connection broke. Did the Wayland compositor die?") == said.size(),
+             qPrintable(said.join('\n')));
+    QVERIFY2(waitForEndOf(saver), "the saver outlived its compositor");
+    // Qt ends the process at once, and the lock stays behind it.
+    QVERIFY(isLocked());
+
+    relay.reset();
+    relay = std::make_unique<WaylandRelay>(socket);
+    QVERIFY(relay->listens());
+    Waiter next;
+    next.setVariable("WAYLAND_DISPLAY", socket);
+    startWaiter(next, { "1" });
+    QVERIFY2(waitForSaver(next.process.processId(), m_saversSeen), next.process.readAllStandardError().constData());
 }
 
 static QDBusMessage screenSaverCall(const QString &method, const QVariantList &arguments)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -40,6 +42,13 @@ signals:
 protected:
     static std::unique_ptr<IdleWatch> ofGnome(QString *lacking);
     static std::unique_ptr<IdleWatch> ofKIdleTime(QString *lacking);
+
+    // Whether the session names a bus: asked for one it does not name, D-Bus would start one.
+    static bool hasSessionBus();
+    // The desktop's answer to a call on the session bus, of an object whose interface is
+    // named after its service.
+    static QDBusMessage ask(const QString &service, const QString &path, const QString &method,
+                            const QVariantList &arguments = {});
 
     // What the desktop itself knows of programs that keep it from going idle (a film, a
     // talk), asked when it goes idle and whenever they change.

@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 
@@ -14,13 +13,6 @@ const QString sessionService = QStringLiteral("org.gnome.SessionManager");
 const QString sessionPath = QStringLiteral("/org/gnome/SessionManager");
 // What org.gnome.SessionManager.Inhibit's flags call keeping the session from going idle.
 constexpr uint inhibitsIdle = 8;
-
-QDBusMessage ask(const QString &service, const QString &path, const QString &method, const QVariantList &arguments = {})
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
-    call.setArguments(arguments);
-    return QDBusConnection::sessionBus().call(call);
-}
 
 // mutter's idle monitor: a watch that fires each time the session has been idle for its time,
 // and one that fires once at the next input. It knows nothing of inhibitors: gnome-session,
@@ -101,11 +93,9 @@ private:
 
 }
 
-// A session that names no bus has no such monitor (asked for the bus, D-Bus would start one).
 std::unique_ptr<IdleWatch> IdleWatch::ofGnome(QString *lacking)
 {
-    const bool offered = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
-        && QDBusConnection::sessionBus().interface()->isServiceRegistered(monitorService);
+    const bool offered = hasSessionBus() && QDBusConnection::sessionBus().interface()->isServiceRegistered(monitorService);
     if (!offered) {
         *lacking = QStringLiteral("no GNOME idle monitor (%1) on the session bus").arg(monitorService);
         return nullptr;

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusReply>
 #include <QDir>
 #include <QPluginLoader>
@@ -18,12 +17,6 @@ const QString agentPath = QStringLiteral("/org/kde/Solid/PowerManagement/PolicyA
 // What the policy agent calls keeping the session from being left (InterruptSession) and the
 // screen from changing (ChangeScreenSettings): what KDE Plasma's own locker asks of it.
 constexpr uint inhibitsIdle = 1 | 4;
-
-bool hasSessionBus()
-{
-    // A session that names no bus has none: asked for it, D-Bus would start one.
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && QDBusConnection::sessionBus().isConnected();
-}
 
 // KIdleTime's idle timeouts, and its one resume that a caller waits for at a time. On Wayland
 // it asks the compositor (ext-idle-notify, or KDE's org_kde_kwin_idle), on X11 the X server
@@ -62,9 +55,7 @@ private:
     {
         if (!hasSessionBus())
             return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(agentService, agentPath, agentService, QStringLiteral("HasInhibition"));
-        call.setArguments({ inhibitsIdle });
-        const QDBusReply<bool> inhibited = QDBusConnection::sessionBus().call(call);
+        const QDBusReply<bool> inhibited = ask(agentService, agentPath, QStringLiteral("HasInhibition"), { inhibitsIdle });
         return inhibited.isValid() && inhibited.value();
     }
 

@@ -1,5 +1,6 @@
 #include "IdleWatch.h"
 
+#include <QDBusConnection>
 #include <QLoggingCategory>
 
 #include <utility>
@@ -19,6 +20,18 @@ std::unique_ptr<IdleWatch> IdleWatch::ofThisDesktop(QString *lacking)
     if (!watch)
         *lacking = noGnome + QStringLiteral("; ") + noKIdleTime;
     return watch;
+}
+
+bool IdleWatch::hasSessionBus()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && QDBusConnection::sessionBus().isConnected();
+}
+
+QDBusMessage IdleWatch::ask(const QString &service, const QString &path, const QString &method, const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call);
 }
 
 void IdleWatch::wentIdle()

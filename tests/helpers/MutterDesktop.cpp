@@ -55,6 +55,18 @@ QImage pictureOf(quint32 node)
 MutterDesktop::MutterDesktop(const QString &name)
     : m_name(name)
 {
+    startSessions();
+}
+
+MutterDesktop::~MutterDesktop()
+{
+    call(remoteDesktop, m_remoteDesktop, remoteDesktop + ".Session", "Stop");
+}
+
+void MutterDesktop::startSessions()
+{
+    m_monitors.clear();
+    m_nodes.clear();
     m_remoteDesktop = pathIn(call(remoteDesktop, "/org/gnome/Mutter/RemoteDesktop", remoteDesktop, "CreateSession"));
     const QDBusMessage id = call(remoteDesktop, m_remoteDesktop, "org.freedesktop.DBus.Properties", "Get",
                                  { remoteDesktop + ".Session", "SessionId" });
@@ -76,14 +88,10 @@ MutterDesktop::MutterDesktop(const QString &name)
     movePointer(1, 1);
 }
 
-MutterDesktop::~MutterDesktop()
-{
-    call(remoteDesktop, m_remoteDesktop, remoteDesktop + ".Session", "Stop");
-}
-
 bool MutterDesktop::offers(Feature feature) const
 {
-    return feature == WindowRecording || feature == Clipboard || (feature == Overview && m_name == QLatin1String("gnome-shell"));
+    return feature == WindowRecording || feature == Clipboard || feature == OutputScales
+        || (feature == Overview && m_name == QLatin1String("gnome-shell"));
 }
 
 void MutterDesktop::streamAdded(const QDBusMessage &message)
@@ -119,6 +127,59 @@ QString MutterDesktop::focusedOutput()
         }
     }
     return QString();
+}
+
+// As GNOME's display settings do it, through mutter's DisplayConfig: the monitors laid out
+// again side by side, in their order, each as wide as its mode at its scale, the nearest
+// that mutter offers to the one asked. (GLib's own bindings read the configuration's nested
+// types as they stand.)
+bool MutterDesktop::setScale(const QString &output, qreal scale)
+{
+    static const char script[] = R"(
+import sys
+from gi.repository import Gio, GLib
+config = Gio.DBusProxy.new_sync(Gio.bus_get_sync(Gio.BusType.SESSION), 0, None, 'org.gnome.Mutter.DisplayConfig',
+                                '/org/gnome/Mutter/DisplayConfig', 'org.gnome.Mutter.DisplayConfig')
+serial, monitors, logical, properties = config.call_sync('GetCurrentState', None, 0, -1, None).unpack()
+scales = {monitors[0][0]: scale for x, y, scale, transform, primary, monitors, _ in logical}
+places = {monitors[0][0]: x for x, y, scale, transform, primary, monitors, _ in logical}
+scales[sys.argv[1]] = float(sys.argv[2])
+x = 0
+layout = []
+for (connector, _, _, _), modes, _ in sorted(monitors, key=lambda monitor: places.get(monitor[0][0], 0)):
+    mode = next(mode for mode in modes if mode[6].get('is-current'))
+    scale = min(mode[5], key=lambda offered: abs(offered - scales[connector]))
+    layout.append((x, 0, scale, 0, x == 0, [(connector, mode[0], {})]))
+    width, height = (round(mode[1] / scale), round(mode[2] / scale)) if properties.get('layout-mode', 1) == 1 else mode[1:3]
+    print(connector, x, width, height)
+    x += width
+current = sorted((x, scale, monitors[0][0]) for x, y, scale, transform, primary, monitors, _ in logical)
+if current != sorted((x, scale, monitors[0][0]) for x, y, scale, transform, primary, monitors in layout):
+    config.call_sync('ApplyMonitorsConfig', GLib.Variant('(uua(iiduba(ssa{sv}))a{sv})', (serial, 1, layout, {})), 0, -1, None)
+    print('applied')
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), { "-c", script, output, QString::number(scale) });
+    if (!python.waitForFinished(generousMs) || python.exitCode() != 0)
+        return false;
+    // Each monitor's place in the layout, as the test's own screens come to show it.
+    QHash<QString, QRect> layout;
+    const QList<QByteArray> said = python.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : said) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 4)
+            layout.insert(QString::fromUtf8(words[0]), QRect(words[1].toInt(), 0, words[2].toInt(), words[3].toInt()));
+    }
+    const bool laidOut = QTest::qWaitFor([&] {
+        const QList<Output> all = outputs();
+        return !all.isEmpty() && std::all_of(all.begin(), all.end(), [&](const Output &o) { return layout.value(o.name) == o.rect; });
+    }, generousMs);
+    // mutter ends the casts of monitors that it lays out again, and the remote desktop with them.
+    if (said.contains("applied")) {
+        call(remoteDesktop, m_remoteDesktop, remoteDesktop + ".Session", "Stop");
+        startSessions();
+    }
+    return laidOut;
 }
 
 bool MutterDesktop::notify(const QString &method, const QVariantList &arguments)

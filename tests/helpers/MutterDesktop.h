@@ -9,8 +9,8 @@
 // GNOME's compositor (tests/sessions/with-mutter.sh), or its shell (with-mutter.sh --shell), through
 // their own D-Bus interfaces as a remote desktop program uses them: keys, the pointer and
 // the clipboard through RemoteDesktop, the pictures of its monitors and of a window alone
-// through ScreenCast, whose streams PipeWire carries. Its monitors are fixed and it has no
-// layer shell.
+// through ScreenCast, whose streams PipeWire carries; the monitors' scales through DisplayConfig.
+// Its monitors are fixed and it has no layer shell.
 class MutterDesktop : public QObject, public Desktop
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ public:
     bool placePointer(QPoint at) override;
     bool movePointer(int dx, int dy) override;
     bool click() override;
+    bool setScale(const QString &output, qreal scale) override;
 
     QImage recordFocusedWindow() override;
     QByteArray paste(const QString &type, int boundMs = generousMs) override;
@@ -39,6 +40,8 @@ private slots:
     void streamAdded(const QDBusMessage &message);
 
 private:
+    // A remote desktop, and the casts of the monitors that it moves the pointer over.
+    void startSessions();
     // A stream of the screen cast session, once PipeWire carries it: its node.
     quint32 nodeOf(const QString &stream);
     bool notify(const QString &method, const QVariantList &arguments);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command in a GNOME Wayland session of its own, without X: mutter headless with two
-# virtual monitors, drawing in software, on a session bus of its own, with PipeWire for the
+# virtual monitors (of 640x400 and 480x320, or both of PELLORIN_OUTPUT_SIZE), drawing in software, on a session bus of its own, with PipeWire for the
 # pictures of its monitors. With --shell the compositor is gnome-shell, which also wants a
 # system bus (a stand-in of its own here) and starts in its Overview. With --gnome-session it
 # runs as GNOME's own sessions do: it serves X11's programs through Xwayland, which DISPLAY
@@ -28,7 +28,19 @@ start_bus session
 start pipewire pipewire
 wait_for_socket pipewire-0 pipewire
 start wireplumber wireplumber
-start "$compositor" "$compositor" --headless --wayland $x11 --virtual-monitor 640x400 --virtual-monitor 480x320
+# Outputs of PELLORIN_OUTPUT_SIZE (for example 2880x1620), both, are scaled as GNOME's
+# settings scale them, by fractions too: mutter's experimental feature, read from a settings
+# file of the session's own.
+monitors=(--virtual-monitor 640x400 --virtual-monitor 480x320)
+settings=()
+if [ -n "${PELLORIN_OUTPUT_SIZE:-}" ]; then
+    monitors=(--virtual-monitor "$PELLORIN_OUTPUT_SIZE" --virtual-monitor "$PELLORIN_OUTPUT_SIZE")
+    mkdir -p "$made/home/.config/glib-2.0/settings"
+    printf "[org/gnome/mutter]\nexperimental-features=['scale-monitor-framebuffer']\n" >"$made/home/.config/glib-2.0/settings/keyfile"
+    chown -R --reference="$made/home" "$made/home/.config"
+    settings=(env GSETTINGS_BACKEND=keyfile)
+fi
+start "$compositor" "${settings[@]}" "$compositor" --headless --wayland $x11 "${monitors[@]}"
 if [ "$compositor" = gnome-shell ]; then
     # gnome-shell 43 starts ibus-daemon through a fork that runs JavaScript before it execs,
     # which deadlocks now and then where another thread held a lock as it forked; the shell

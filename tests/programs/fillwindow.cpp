@@ -1,30 +1,36 @@
 // An ordinary window of another program, filled white, for the saver's surfaces to cover or
 // to stay beneath: full screen with --full-screen, on the output named after it if one is,
-// else of the size given (W H).
-#include <QApplication>
+// else of the size given (W H). The window is made for its screen from the start: one moved
+// there once made keeps the scale of the screen it was made for.
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
 #include <QScreen>
-#include <QWidget>
-#include <QWindow>
+
+namespace {
+class WhiteWindow : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white); }
+};
+}
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    QWidget window;
-    window.setAutoFillBackground(true);
-    window.setPalette(QPalette(Qt::white));
+    WhiteWindow window;
     if (arguments.value(1) == QLatin1String("--full-screen")) {
         for (QScreen *screen : QGuiApplication::screens()) {
             if (screen->name() == arguments.value(2)) {
-                window.winId();
-                window.windowHandle()->setScreen(screen);
+                window.setScreen(screen);
                 window.setGeometry(screen->geometry());
             }
         }
-        window.setWindowState(Qt::WindowFullScreen);
+        window.showFullScreen();
     } else {
         window.resize(arguments.value(1).toInt(), arguments.value(2).toInt());
+        window.show();
     }
-    window.show();
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

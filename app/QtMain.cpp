@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSharedPointer>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 QtMain::QtMain(QWidget *parent)
     : QtStick(parent)
@@ -65,6 +67,8 @@ public:
         connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWindows::remove);
         m_release.setSingleShot(true);
         connect(&m_release, &QTimer::timeout, this, [this] { m_gone.clear(); });
+        m_remake.setSingleShot(true);
+        connect(&m_remake, &QTimer::timeout, this, &ScreenWindows::remakeChanged);
     }
 
     // The screens come back before the scenes and their contexts are taken apart.
@@ -78,7 +82,7 @@ public:
 private:
     void add(QScreen *screen)
     {
-        connect(screen, &QScreen::geometryChanged, this, [this, screen] { followScale(screen); });
+        connect(screen, &QScreen::geometryChanged, this, [this, screen] { follow(screen); });
         make(screen);
     }
 
@@ -107,16 +111,34 @@ private:
 
     // A screen whose scale changes changes its geometry in Qt's pixels. On Wayland Qt gives a
     // window the scale its screen has as the window is made, and keeps it: the window would
-    // go on drawing at the old scale, enlarged or shrunk. One made anew takes the new scale.
-    void followScale(QScreen *screen)
+    // go on drawing at the old scale, enlarged or shrunk. And a compositor that lays its
+    // outputs out anew may move the windows of those that moved (mutter does). There the
+    // window of a screen that changes is made anew, once every screen has its new place.
+    void follow(QScreen *screen)
     {
         const auto window = covering(screen);
-        if (window == m_windows.end() || !(*window)->face()->windowHandle()
-            || qFuzzyCompare((*window)->face()->windowHandle()->devicePixelRatio(), screen->devicePixelRatio()))
+        if (window == m_windows.end() || !(*window)->face()->windowHandle())
             return;
-        takeOut(window);
-        make(screen);
-        m_windows.last()->showCovering();
+        const qreal ratio = (*window)->face()->windowHandle()->devicePixelRatio();
+        if (!DesktopSession::isWayland() && qFuzzyCompare(ratio, screen->devicePixelRatio()))
+            return;
+        if (!m_changed.contains(screen))
+            m_changed.append(screen);
+        m_remake.start(0);
+    }
+
+    void remakeChanged()
+    {
+        for (const QPointer<QScreen> &screen : std::exchange(m_changed, {})) {
+            if (!screen)
+                continue;
+            const auto window = covering(screen);
+            if (window == m_windows.end())
+                continue;
+            takeOut(window);
+            make(screen);
+            m_windows.last()->showCovering();
+        }
     }
 
     // Qt is taking the screen apart as it says so: the window goes once the event loop comes
@@ -147,6 +169,8 @@ private:
     QList<QSharedPointer<QtMain>> m_windows;
     QList<QSharedPointer<QtMain>> m_gone;
     QTimer m_release;
+    QList<QPointer<QScreen>> m_changed;
+    QTimer m_remake;
 };
 }
 

@@ -365,8 +365,6 @@ void tst_Wayland::coversScaledOutputs()
     if (qEnvironmentVariable("PELLORIN_RENDERER") == QLatin1String("opengl"))
         QSKIP("with Qt 6.4 the OpenGL view does not yet cover outputs of different scales whole");
 #endif
-    if (!then.isEmpty() && m_desktop->name() == QLatin1String("mutter"))
-        QSKIP("on mutter the output beside one whose scale changes while the saver shows is left uncovered, then drawn in one quarter");
     while (m_desktop->outputNames().size() < scales.size())
         QVERIFY(!m_desktop->addOutput(QSize(1280, 720)).isEmpty());
     const QStringList outputs = m_desktop->outputNames();

@@ -778,9 +778,11 @@ void tst_Idle::endsWhenTheCompositorGoes()
 
     Waiter waiter;
     waiter.setVariable("WAYLAND_DISPLAY", socket);
-    startWaiter(waiter, { "1" });
+    startWaiter(waiter, { "1", "-color", "red" });
     const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY2(saver, waiter.process.readAllStandardError().constData());
+    // Both connected, the saver's own too.
+    QVERIFY(showsTheSaver(*m_desktop));
     relay->cut();
     QCOMPARE(waiter.waitForEnd(), QStringLiteral("exit code 1"));
     // The saver, whose output is the waiter's, may say it too, if it is not ended with its

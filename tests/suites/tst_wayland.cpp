@@ -341,10 +341,12 @@ static qreal apparentWidth(const QImage &picture)
     return count == 0 ? 0 : qreal(sum) / count;
 }
 
-// Sticks drawn at the output's own resolution, not at a lower one and enlarged.
+// Sticks drawn at the output's own resolution, not at a lower one and enlarged: measured on a
+// picture that shows some (a window made anew shows none for a moment).
 static bool drawsSharp(Desktop &desktop, const QString &output)
 {
-    const qreal width = apparentWidth(desktop.grab(output));
+    qreal width = 0;
+    (void)QTest::qWaitFor([&] { return (width = apparentWidth(desktop.grab(output))) > 0; }, generousMs);
     if (width > 0 && width < 1.5)
         return true;
     qWarning() << output << "shows sticks" << width << "pixels wide";

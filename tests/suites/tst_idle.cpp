@@ -207,10 +207,11 @@ static bool waitForEndOf(qint64 pid)
     return QTest::qWaitFor([&] { return !runs(pid); }, generousMs);
 }
 
-// The user's key once the saver shows: one pressed before would go to the window beneath.
+// The user's key, pressed until the saver ends: one pressed while it starts goes to the window
+// beneath.
 static bool endsAtAKey(Desktop &desktop, qint64 saver)
 {
-    return showsTheSaver(desktop) && desktop.type("a") && waitForEndOf(saver);
+    return QTest::qWaitFor([&] { return desktop.type("a") && QTest::qWaitFor([&] { return !runs(saver); }, 500); }, generousMs);
 }
 
 // Waits for a waiter started with its watch's log on to say that the watch heard that.
@@ -743,6 +744,7 @@ public:
                                   "exec waypipe --no-gpu --socket \"$1\" --display \"$2\" server -- sleep infinity",
                                   "relay", between, socket });
         m_relay.waitForStarted(generousMs);
+        m_group = m_relay.processId();
         m_listens = QTest::qWaitFor([&] { return QFileInfo(socket).exists() || m_relay.state() == QProcess::NotRunning; },
                                     generousMs)
             && m_relay.state() == QProcess::Running;
@@ -750,16 +752,18 @@ public:
     ~WaylandRelay() { cut(); }
 
     bool listens() const { return m_listens; }
+    // The whole group, also where its first process has ended by itself.
     void cut()
     {
-        if (m_relay.processId() > 0)
-            ::kill(-pid_t(m_relay.processId()), SIGKILL);
+        if (m_group > 0)
+            ::kill(-pid_t(m_group), SIGKILL);
         m_relay.waitForFinished(generousMs);
     }
 
 private:
     QTemporaryDir m_folder;
     QProcess m_relay;
+    qint64 m_group = 0;
     bool m_listens = false;
 };
 

@@ -82,7 +82,9 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     , m_watch(std::move(watch))
     , m_saverArguments(saverArguments)
 {
-    m_saver.setProcessChannelMode(QProcess::ForwardedChannels);
+    // What the saver says of its keyboard comes on its output; what it says to the user, as
+    // the waiter's own.
+    m_saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     ParentWatch::markChild(environment);
     // The saver draws where the waiter watches: through Wayland, in a session that also runs
@@ -99,7 +101,19 @@ IdleSaver::IdleSaver(std::unique_ptr<IdleWatch> watch, const QStringList &saverA
     connect(&m_inhibitors, &IdleInhibitors::released, m_watch.get(), &IdleWatch::inhibitorsChanged);
     connect(m_watch.get(), &IdleWatch::idle, this, &IdleSaver::show);
     connect(m_watch.get(), &IdleWatch::held, this, &IdleSaver::end);
-    connect(m_watch.get(), &IdleWatch::active, this, [this] { m_showAgain = false; });
+    // Where a saver has not the keyboard, the user's keys go to the window beneath it and
+    // could never end it: there the first sign of the user back ends it.
+    connect(m_watch.get(), &IdleWatch::active, this, [this] {
+        m_showAgain = false;
+        if (!m_saverHasKeyboard)
+            end();
+    });
+    connect(&m_saver, &QProcess::readyReadStandardOutput, this, [this] {
+        if (const std::optional<bool> reported = ParentWatch::keyboardReported(m_saver)) {
+            m_saverHasKeyboard = *reported;
+            qCDebug(idleLog) << (m_saverHasKeyboard ? "the saver has the keyboard" : "the saver lost the keyboard");
+        }
+    });
     // Said and ended, rather than wait for ever, lock held: the desktop's autostart or the
     // user may start a waiter again.
     connect(m_watch.get(), &IdleWatch::lost, this, [](const QString &reason) {
@@ -140,10 +154,12 @@ void IdleSaver::start(int idleMilliseconds)
 
 void IdleSaver::show()
 {
-    if (m_saver.state() == QProcess::NotRunning)
+    if (m_saver.state() == QProcess::NotRunning) {
+        m_saverHasKeyboard = false;
         m_saver.start(QCoreApplication::applicationFilePath(), m_saverArguments);
-    else
+    } else {
         m_showAgain = m_ending;
+    }
 }
 
 void IdleSaver::end()

@@ -44,6 +44,8 @@ private:
     // The saver was told to end, and the desktop went idle again before it had.
     bool m_ending = false;
     bool m_showAgain = false;
+    // One of the saver's windows has the keyboard, by the saver's word.
+    bool m_saverHasKeyboard = false;
     // A saver that cannot be started (its program removed, as a package's removal does) is
     // said once, not at every idle.
     bool m_failureSaid = false;

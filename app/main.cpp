@@ -158,6 +158,9 @@ int main(int argc, char **argv)
     QApplication application(qtArgumentCount, qtArguments.data());
 
     Translations::install();
+#ifndef Q_OS_WIN
+    ParentWatch::reportKeyboard(layersOffered && early.layer() == QLatin1String("overlay"));
+#endif
     const CommandLine commandLine(QCoreApplication::arguments());
     if (answered(commandLine.mode()))
         return 0;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 #include <memory>
+
+// What the idle mode hears, for those who want to follow it
+// (QT_LOGGING_RULES="pellorin.idle.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(idleLog)
 
 // When nobody has touched keyboard or mouse for a while, as the desktop knows it, and when
 // somebody does again: through GNOME's idle monitor, or KDE Frameworks' KIdleTime, which

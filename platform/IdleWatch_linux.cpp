@@ -1,11 +1,9 @@
 #include "IdleWatch.h"
 
 #include <QDBusConnection>
-#include <QLoggingCategory>
 
 #include <utility>
 
-// What the watch hears, for those who want to follow it (QT_LOGGING_RULES="pellorin.idle.debug=true").
 Q_LOGGING_CATEGORY(idleLog, "pellorin.idle", QtWarningMsg)
 
 // GNOME's own monitor first: mutter offers none of Wayland's idle protocols, and GNOME on

@@ -1,6 +1,7 @@
 // An ordinary window of another program, filled white, for the saver's surfaces to cover or
 // to stay beneath: full screen with --full-screen, on the output named after it if one is,
-// else of the size given (W H). The window is made for its screen from the start: one moved
+// else of the size given (W H), asking for the keyboard with --activate after them, as a
+// dialog that opens does. The window is made for its screen from the start: one moved
 // there once made keeps the scale of the screen it was made for.
 #include <QGuiApplication>
 #include <QPainter>
@@ -31,6 +32,8 @@ int main(int argc, char **argv)
     } else {
         window.resize(arguments.value(1).toInt(), arguments.value(2).toInt());
         window.show();
+        if (arguments.value(3) == QLatin1String("--activate"))
+            window.requestActivate();
     }
     return QGuiApplication::exec();
 }

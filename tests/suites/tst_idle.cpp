@@ -35,6 +35,7 @@ private slots:
     void cleanup();
     void showsTheSaverWhenIdle();
     void smallMoveLeavesIt();
+    void keysElsewhereEndIt();
     void unreadableValuesSaidOnce();
     void inputKeepsItAway();
     void inhibitorKeepsItAway();
@@ -218,13 +219,18 @@ static bool endsAtAKey(Desktop &desktop, qint64 saver)
 static bool hears(QProcess &waiter, const QByteArray &word)
 {
     waiter.setReadChannel(QProcess::StandardError);
-    return QTest::qWaitFor([&] {
+    QByteArrayList heard;
+    const bool said = QTest::qWaitFor([&] {
         while (waiter.canReadLine()) {
-            if (waiter.readLine() == "pellorin.idle: " + word + "\n")
+            heard << waiter.readLine();
+            if (heard.last() == "pellorin.idle: " + word + "\n")
                 return true;
         }
         return false;
     }, generousMs);
+    if (!said)
+        qWarning("waited for \"%s\", heard: %s", word.constData(), heard.join().constData());
+    return said;
 }
 
 void tst_Idle::initTestCase()
@@ -313,6 +319,7 @@ void tst_Idle::smallMoveLeavesIt()
     const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(saver);
     QVERIFY(showsTheSaver(*m_desktop));
+    QVERIFY(hears(waiter.process, "the saver has the keyboard"));
 
     QVERIFY(m_desktop->movePointer(1, 0));
     QVERIFY(hears(waiter.process, "active"));
@@ -322,6 +329,31 @@ void tst_Idle::smallMoveLeavesIt()
 
     QVERIFY(m_desktop->type("a"));
     QVERIFY2(waitForEndOf(saver), "a key did not end the saver");
+    QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver at the next idle time");
+}
+
+// A window that opens while the saver shows and takes the keyboard (a call, a dialog; or the
+// window beneath, where the compositor kept the focus there from keys typed as the saver
+// came): the saver never hears the keys, and the first that the desktop hears ends it.
+void tst_Idle::keysElsewhereEndIt()
+{
+    REQUIRE_WAITER();
+    if (saverMode().first() == QLatin1String("-layer"))
+        QSKIP("a layer surface that takes the keyboard alone keeps it, whatever opens");
+    Waiter waiter;
+    waiter.setVariable("QT_LOGGING_RULES", "pellorin.idle.debug=true");
+    startWaiter(waiter, { "2", "-color", "red" });
+    const qint64 saver = waitForSaver(waiter.process.processId(), m_saversSeen);
+    QVERIFY(saver);
+    QVERIFY(hears(waiter.process, "the saver has the keyboard"));
+
+    QProcess dialog;
+    dialog.start(FILLWINDOW_PROGRAM, { "200", "200", "--activate" });
+    QVERIFY(hears(waiter.process, "the saver lost the keyboard"));
+    QVERIFY(m_desktop->type("a"));
+    QVERIFY2(waitForEndOf(saver), "a key that another window had did not end the saver");
+    dialog.kill();
+    QVERIFY(dialog.waitForFinished(generousMs));
     QVERIFY2(waitForSaver(waiter.process.processId(), m_saversSeen), "no saver at the next idle time");
 }
 

@@ -25,12 +25,16 @@ QtMain::QtMain(QWidget *parent)
 }
 
 // Without a window manager a full-screen request does not move or resize the window, so it
-// is put on its screen first. The window is told its screen, not left to guess it from the
-// geometry: a screen that appears may at first overlap another, and where Qt scales, a
-// window's place in the screen's pixels is reckoned from the screen Qt takes it to be on.
+// is put on its screen first. It is made for its screen, which Qt 6 takes from the geometry
+// of a widget not yet made: on Wayland a window made for another screen keeps that screen's
+// scale, and the OpenGL view would draw a part of the output, or at a lower resolution.
+// Once made, it is told its screen too, not left to guess it from the geometry: a screen
+// that appears may at first overlap another, and where Qt scales, a window's place in the
+// screen's pixels is reckoned from the screen Qt takes it to be on.
 void QtMain::cover(QScreen *screen)
 {
     m_screen = screen;
+    face()->setGeometry(screen->geometry());
     face()->winId();
     face()->windowHandle()->setScreen(screen);
     face()->setGeometry(screen->geometry());

@@ -363,10 +363,6 @@ void tst_Wayland::coversScaledOutputs()
     QFETCH(QList<qreal>, scales);
     QFETCH(QList<qreal>, then);
     REQUIRE(OutputScales);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    if (qEnvironmentVariable("PELLORIN_RENDERER") == QLatin1String("opengl"))
-        QSKIP("with Qt 6.4 the OpenGL view does not yet cover outputs of different scales whole");
-#endif
     while (m_desktop->outputNames().size() < scales.size())
         QVERIFY(!m_desktop->addOutput(QSize(1280, 720)).isEmpty());
     const QStringList outputs = m_desktop->outputNames();

@@ -492,6 +492,8 @@ void tst_Idle::saverThatCannotStart()
 {
     REQUIRE_WAITER();
     Waiter waiter;
+    // What the waiter heard, to tell a fault of its own from input that the desktop missed.
+    waiter.setVariable("QT_LOGGING_RULES", "pellorin.idle.debug=true");
     startWaiter(waiter, { "1", "-color", "red" });
     const qint64 first = waitForSaver(waiter.process.processId(), m_saversSeen);
     QVERIFY(first);
@@ -499,7 +501,7 @@ void tst_Idle::saverThatCannotStart()
     QVERIFY(endsAtAKey(*m_desktop, first));
     const QByteArray said = "Pellorin: the saver cannot be started from " + waiter.path().toLocal8Bit() + ": ";
     QByteArray errors;
-    QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).startsWith(said); }, generousMs),
+    QVERIFY2(QTest::qWaitFor([&] { return (errors += waiter.process.readAllStandardError()).contains(said); }, generousMs),
              errors.constData());
     // Twice more idle, each time trying a program that cannot run, whose opening shows the try.
     QFile unrunnable(waiter.path());
@@ -510,10 +512,13 @@ void tst_Idle::saverThatCannotStart()
     LockFiles::OpenCount tries(waiter.path());
     for (int more = 1; more <= 2; ++more) {
         QVERIFY(m_desktop->type("a"));
-        QVERIFY2(QTest::qWaitFor([&] { return tries.count() >= more; }, generousMs), "the waiter tries again once idle");
+        if (!QTest::qWaitFor([&] { return tries.count() >= more; }, generousMs)) {
+            errors += waiter.process.readAllStandardError();
+            QFAIL(qPrintable("the waiter did not try again once idle; it said:\n" + errors));
+        }
     }
     errors += waiter.process.readAllStandardError();
-    QCOMPARE(errors.count('\n'), 1);
+    QCOMPARE(errors.count('\n') - errors.count("pellorin.idle: "), 1);
     QCOMPARE(waiter.process.state(), QProcess::Running);
 }
 

@@ -41,7 +41,7 @@ QList<Desktop::Output> Desktop::screensOfQt()
     QList<Output> found;
     for (const QScreen *screen : QGuiApplication::screens()) {
         const QRect rect = screen->geometry();
-        found.append({ screen->name(), QRect((QPointF(rect.topLeft()) * factor).toPoint(), (QSizeF(rect.size()) * factor).toSize()) });
+        found.append({ screen->name(), QRect(rect.topLeft(), (QSizeF(rect.size()) * factor).toSize()) });
     }
     return found;
 }

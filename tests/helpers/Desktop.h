@@ -104,7 +104,7 @@ public:
     virtual QByteArray paste(const QString &type, int boundMs = generousMs);
 
 protected:
-    // The outputs as the test's own Qt has them, in the compositor's coordinates: Qt's, which
-    // QT_SCALE_FACTOR divides, multiplied back.
+    // The outputs as the test's own Qt has them, in the compositor's coordinates: Qt keeps a
+    // screen's place where QT_SCALE_FACTOR scales, and divides its size, multiplied back.
     static QList<Output> screensOfQt();
 };

@@ -179,6 +179,10 @@ if current != sorted((x, scale, monitors[0][0]) for x, y, scale, transform, prim
         call(remoteDesktop, m_remoteDesktop, remoteDesktop + ".Session", "Stop");
         startSessions();
     }
+    if (!laidOut) {
+        for (const Output &shown : outputs())
+            qWarning() << "output" << shown.name << "shows as" << shown.rect << "laid out as" << layout.value(shown.name);
+    }
     return laidOut;
 }
 

@@ -13,7 +13,7 @@ packages=(
     pipewire wireplumber gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 python3 python3-pefile wine wine64 nsis
     git openssl osslsigncode diffoscope-minimal linux-perf appstream desktop-file-utils
-    qttools5-dev-tools qttranslations5-l10n qt6-translations-l10n locales at-spi2-core python3-pyatspi
+    qttools5-dev-tools qttranslations5-l10n qt6-translations-l10n locales at-spi2-core python3-pyatspi python3-gi gir1.2-glib-2.0
 )
 
 missing=()

@@ -132,12 +132,12 @@ static std::vector<std::unique_ptr<OtherWindow>> fillEachOutput(Desktop &desktop
 
 // The saver, drawing red sticks, covers each output there is, whole: none shows anything of
 // what lies beneath, each shows sticks, and where the desktop lists windows, the program has
-// one on each, full screen.
-static bool coversEveryOutput(Desktop &desktop, qint64 pid)
+// one on each, full screen (layer surfaces are no windows).
+static bool coversEveryOutput(Desktop &desktop, qint64 pid, bool asWindows = true)
 {
     const auto covered = [&] {
         const QList<Desktop::Output> outputs = desktop.outputs();
-        if (desktop.offers(Desktop::WindowList)) {
+        if (asWindows && desktop.offers(Desktop::WindowList)) {
             const QList<Desktop::Window> windows = desktop.windowsOf(pid);
             const bool onePerOutput = windows.size() == outputs.size()
                 && std::all_of(outputs.begin(), outputs.end(), [&](const Desktop::Output &output) {
@@ -268,13 +268,18 @@ void tst_Wayland::followsTheOutputs()
 
 void tst_Wayland::coversScaledOutputs_data()
 {
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QList<qreal>>("scales");
     QTest::addColumn<QList<qreal>>("then");
 
-    QTest::newRow("one output at 1.5") << QList<qreal>{ 1.5 } << QList<qreal>();
-    QTest::newRow("2 beside 1") << QList<qreal>{ 2, 1 } << QList<qreal>();
-    QTest::newRow("1 beside 2") << QList<qreal>{ 1, 2 } << QList<qreal>();
-    QTest::newRow("1 beside 1, then 2 beside 1") << QList<qreal>{ 1, 1 } << QList<qreal>{ 2, 1 };
+    for (const QStringList &arguments : { QStringList{ "/s" }, QStringList{ "-layer", "overlay" } }) {
+        const QByteArray mode = arguments.join(' ').toUtf8();
+        QTest::addRow("%s, one output at 1.5", mode.constData()) << arguments << QList<qreal>{ 1.5 } << QList<qreal>();
+        QTest::addRow("%s, 2 beside 1", mode.constData()) << arguments << QList<qreal>{ 2, 1 } << QList<qreal>();
+        QTest::addRow("%s, 1 beside 2", mode.constData()) << arguments << QList<qreal>{ 1, 2 } << QList<qreal>();
+        QTest::addRow("%s, 1 beside 1, then 2 beside 1", mode.constData())
+            << arguments << QList<qreal>{ 1, 1 } << QList<qreal>{ 2, 1 };
+    }
 }
 
 // Sets each output's scale, and where the desktop sets modes, its size: as large as a laptop's
@@ -353,16 +358,20 @@ static bool drawsSharp(Desktop &desktop, const QString &output)
     return false;
 }
 
-// A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver covers each
-// output whole at its scale, and draws over the whole of it at the output's resolution, and
+// A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver, full screen
+// or as the overlay layer, covers each output whole at its scale, and draws over the whole of it at the output's resolution, and
 // goes on doing so when an output's scale changes. The outputs are as large as a laptop's screen, so that no window
 // of a default size could pass for a full-screen one. A white window beneath each shows any
 // pixel the saver leaves.
 void tst_Wayland::coversScaledOutputs()
 {
+    QFETCH(QStringList, arguments);
     QFETCH(QList<qreal>, scales);
     QFETCH(QList<qreal>, then);
     REQUIRE(OutputScales);
+    const bool asLayers = arguments.contains("-layer");
+    if (asLayers)
+        REQUIRE_LAYERS();
     while (m_desktop->outputNames().size() < scales.size())
         QVERIFY(!m_desktop->addOutput(QSize(1280, 720)).isEmpty());
     const QStringList outputs = m_desktop->outputNames();
@@ -381,8 +390,8 @@ void tst_Wayland::coversScaledOutputs()
     }
     ChildProgram saver;
     saver.writeSettings("[General]\nColor=#ff0000\nStick=50\n");
-    startOnWayland(saver, { "/s" });
-    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+    startOnWayland(saver, arguments);
+    QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId(), !asLayers));
     for (const QString &output : outputs) {
         QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
         QVERIFY(drawsSharp(*m_desktop, output));
@@ -390,7 +399,7 @@ void tst_Wayland::coversScaledOutputs()
 
     if (!then.isEmpty()) {
         QVERIFY(scaleOutputs(*m_desktop, outputs, then));
-        QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId()));
+        QVERIFY(coversEveryOutput(*m_desktop, saver.process.processId(), !asLayers));
         for (const QString &output : outputs) {
             QVERIFY(drawsOnEveryQuarter(*m_desktop, output));
             QVERIFY(drawsSharp(*m_desktop, output));

@@ -21,16 +21,20 @@ source "$(dirname "$0")/session-common.sh"
 size=${PELLORIN_OUTPUT_SIZE:-640x400}
 cp /usr/bin/kwin_wayland "$made/kwin_wayland"
 start_bus session
+if [ ${#xwayland[@]} != 0 ]; then
+    # Held open for reading and writing: opening it waits for no writer, and a read waits for
+    # KWin's program, or ends at the bound where KWin never starts it.
+    mkfifo -m 600 "$made/session/x11-display"
+    chown --reference="$made/session" "$made/session/x11-display"
+    exec 3<>"$made/session/x11-display"
+fi
 start kwin env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
     "$made/kwin_wayland" --virtual --no-lockscreen --width "${size%x*}" --height "${size#*x}" --output-count 2 \
-    --socket wayland-0 "${xwayland[@]}"
+    --socket wayland-0 "${xwayland[@]}" 3<&-
 wait_for_name org.kde.KWin kwin
 if [ ${#xwayland[@]} != 0 ]; then
-    for _ in $(seq 1200); do
-        read -r session_display 2>/dev/null <"$made/session/x11-display" && [ -n "$session_display" ] && break
-        kill -0 "$(started kwin)" 2>/dev/null || break
-        sleep 0.1
-    done
+    read -r -t 120 session_display <&3
+    exec 3<&-
     if [ -z "${session_display:-}" ]; then
         echo "$(basename "$0"): kwin named no X11 display:" >&2
         cat "$made/kwin.log" >&2

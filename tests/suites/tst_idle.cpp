@@ -333,8 +333,8 @@ void tst_Idle::smallMoveLeavesIt()
 }
 
 // A window that opens while the saver shows and takes the keyboard (a call, a dialog; or the
-// window beneath, where the compositor kept the focus there from keys typed as the saver
-// came): the saver never hears the keys, and the first that the desktop hears ends it.
+// window beneath, where the compositor left the focus there): the saver never hears the keys,
+// and the first that the desktop hears ends it.
 void tst_Idle::keysElsewhereEndIt()
 {
     REQUIRE_WAITER();

@@ -359,10 +359,10 @@ static bool drawsSharp(Desktop &desktop, const QString &output)
 }
 
 // A laptop's screen at 150 or 200 %, often beside a monitor at 100 %: the saver, full screen
-// or as the overlay layer, covers each output whole at its scale, and draws over the whole of it at the output's resolution, and
-// goes on doing so when an output's scale changes. The outputs are as large as a laptop's screen, so that no window
-// of a default size could pass for a full-screen one. A white window beneath each shows any
-// pixel the saver leaves.
+// or as the overlay layer, covers each output whole at its scale, draws over the whole of it
+// at the output's resolution, and goes on doing so when an output's scale changes. The
+// outputs are as large as a laptop's screen, so that no window of a default size could pass
+// for a full-screen one. A white window beneath each shows any pixel the saver leaves.
 void tst_Wayland::coversScaledOutputs()
 {
     QFETCH(QStringList, arguments);
